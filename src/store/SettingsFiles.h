@@ -5,9 +5,12 @@
 // Every reader starts from its own defaults, so nothing of the previously
 // loaded database stays behind. A file that fails to load (unreadable bytes,
 // an item of the wrong kind, a value out of range, more entries than its list
-// holds) shows the reader's message and is added to db.damagedFiles, so that
-// its original is kept beside it before anything replaces it. List files keep
-// the entries read up to the failure (at most as many as the list holds).
+// holds) or that is read only in part (a value cut short, text around a
+// quoted item, more items than the reader takes, a supplier without its
+// details) shows the reader's message and is added to db.damagedFiles, so
+// that its original is kept beside it before anything replaces it. List
+// files keep the entries read up to the failure (at most as many as the list
+// holds); a file read in part keeps what was read.
 #include <QString>
 
 #include "store/Database.h"
@@ -40,9 +43,29 @@ bool AddrClose(Database& db, Prompt& prompt);
 bool ShopClose(int n, Database& db, Prompt& prompt);  // Shop0Close .. Shop6Close
 bool CarryClose(Database& db, Prompt& prompt);
 
+// The settings dialog's OK as one step: puts `next` into the form its files
+// hold (the title and the seller block with "'" for every double quote, the
+// shipping methods without ",", double quotes and "”", blanks trimmed), then
+// writes Addr.kdt, Shop0.kdt to Shop6.kdt and Carry.kdt together, all or
+// nothing (the originals of files that failed to load are kept beside them
+// first). False, with no file changed and no message, when a value is
+// outside what its file holds (a percent outside 0 to 255, a width outside
+// -32768 to 32767, more than 50 methods) or a write failed.
+bool SetClose(Database& db, DatabaseSettings& next, Prompt& prompt);
+// Whether every value of s fits its settings file (after SetClose's cleaning).
+bool fitsSettingsFiles(const DatabaseSettings& s);
+// The settings files SetClose writes, in the dialog's order.
+QStringList setFileNames();
+
 // The import-profile dialog's writer: replaces Import.kdt with the 30 lines
 // ImportInit reads. False on failure, which the dialog reports.
 bool ImportClose(Database& db, Prompt& prompt);
+
+// Before a writer replaces a file that did not load whole: keeps its
+// original beside it (telling the user) and takes it off db.damagedFiles.
+// True when there was nothing to keep or it is kept; false when the copy
+// failed, and the file must not be replaced.
+bool keepDamagedOriginal(Database& db, Prompt& prompt, const QString& name);
 
 // The settings dialog's percent cell as Shop3.kdt stores it: its leading
 // number rounded to a whole number, halves to the even neighbour. ShopClose(3)
