@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/RegularFile.h"
+
 namespace Codec {
 
 namespace {
@@ -271,13 +273,11 @@ QString htmlSafe(const QString& text) {
 }
 
 bool readTextFile(const QString& path, QString* text) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+  QByteArray bytes;
+  if (!RegularFile::readWhole(path, &bytes)) {
     if (text) text->clear();
     return false;
   }
-  const QByteArray bytes = f.readAll();
-  if (f.error() != QFile::NoError) return false;
   bool ok = true;
   QString t = decode(bytes, &ok);
   if (text) *text = std::move(t);

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/Codec.h"
+#include "platform/RegularFile.h"
 #include "store/HashBytes.h"
 #include "store/Table.h"
 
@@ -31,8 +32,7 @@ constexpr size_t kSmallFile = 32 * 1024;
 class MappedFile {
  public:
   explicit MappedFile(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = RegularFile::openForReading(path);
     if (fd < 0) return;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
