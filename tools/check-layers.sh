@@ -6,7 +6,9 @@
 # widget header of Qt and no header of a window (a kestrin_ui file).
 # Every form of include that can reach a header of ours counts: in quotes,
 # and in angle brackets where the name is a file under src/ (the rooms share
-# the include root src/, so <models/OrderList.h> compiles anywhere).
+# the include root src/, so <models/OrderList.h> compiles anywhere), with
+# "." and ".." resolved first ("store/../models/OrderList.h" and
+# "../models/OrderList.h" both reach models).
 #   tools/check-layers.sh [--root FOLDER] [QT_WIDGET_HEADER_FOLDER...]
 # The sources checked are those of FOLDER (the checkout this script is in
 # unless given). Without header folders, Qt's QtWidgets and QtPrintSupport
@@ -42,30 +44,63 @@ done
 mapfile -t includes < <(grep -HnE '^[[:space:]]*#[[:space:]]*include' "${files[@]}")
 quoted='"([^"]*)"'
 angled='<([^>]*)>'
-# Sets target to the header of ours an include names ("" for a header of
-# the system or of Qt): any name in quotes, a name in angle brackets that is
-# a file of src/.
+# Sets path to the path a name stands for once "." and ".." are resolved;
+# "/" when it would climb above the checkout's root (no file of ours).
+resolve() {
+  local part out=()
+  local IFS=/
+  for part in $1; do
+    case $part in
+      '' | .) ;;
+      ..)
+        if [ ${#out[@]} -eq 0 ]; then
+          path=/
+          return
+        fi
+        unset 'out[${#out[@]}-1]'
+        ;;
+      *) out+=("$part") ;;
+    esac
+  done
+  path="${out[*]}"
+}
+# Sets target to the header of ours an include of file names, as a path
+# under src/ with "." and ".." resolved ("" for a header of the system or of
+# Qt): a name in quotes is looked for beside the file first, then under
+# src/; a name in angle brackets only under src/, where it must be a file.
+# raw is the name as the include writes it.
 ownHeader() {
   target=""
+  raw=""
+  path=""
   if [[ $1 =~ $quoted ]]; then
-    target=${BASH_REMATCH[1]}
-  elif [[ $1 =~ $angled ]] && [ -f "src/${BASH_REMATCH[1]}" ]; then
-    target=${BASH_REMATCH[1]}
+    raw=${BASH_REMATCH[1]}
+    resolve "${2%/*}/$raw"
+    [ -f "$path" ] || resolve "src/$raw"
+  elif [[ $1 =~ $angled ]]; then
+    raw=${BASH_REMATCH[1]}
+    resolve "src/$raw"
+    [ -f "$path" ] || path=""
+  fi
+  if [[ $path == src/* ]]; then
+    target=${path#src/}
+  elif [ -n "$raw" ] && [[ $1 =~ $quoted ]]; then
+    target=$raw  # no file of ours under src/: judged as written
   fi
 }
 declare -A ownOf=()  # file -> the headers of ours it includes
 arrows=0
 for entry in "${includes[@]}"; do
-  ownHeader "${entry#*:*:}"
-  [ -n "$target" ] || continue
   f=${entry%%:*}
+  ownHeader "${entry#*:*:}" "$f"
+  [ -n "$target" ] || continue
   line=${entry#*:}
   line=${line%%:*}
   ownOf[$f]+=" $target"
   room=${f#src/}
   room=${room%%/*}
-  if [[ $target != */* ]]; then
-    complain "$f:$line: \"$target\" names no room"
+  if [[ $raw != */* || $target != */* ]]; then
+    complain "$f:$line: \"$raw\" names no room"
     continue
   fi
   to=${target%%/*}
@@ -129,7 +164,7 @@ for entry in "${includes[@]}"; do
   [ -n "${core[$f]+set}" ] || continue
   line=${entry#*:}
   line=${line%%:*}
-  ownHeader "${entry#*:*:}"
+  ownHeader "${entry#*:*:}" "$f"
   if [ -n "$target" ]; then
     [ -n "${ui[src/$target]+set}" ] &&
       complain "$f:$line: \"$target\" is a window's header (kestrin_ui) in code without widgets"
