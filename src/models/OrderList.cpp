@@ -105,12 +105,12 @@ struct OrderSums {
   DecimalSum receivable, fee, sellerFee, unpaid, cost;
 
   void add(const Table& order, int row) {
-    const QString& fee1 = order.cell(row, OrderCell::ShippingFee);
-    const QString& receivable1 = order.cell(row, OrderCell::Receivable);
-    fee.add(fee1);
-    receivable.add(receivable1);
-    if (startsWithToken(order.cell(row, OrderCell::PaymentState), kUnpaid)) unpaid.add(receivable1);
-    if (sellerPaysShipping(order.cell(row, OrderCell::SellerPaysShipping))) sellerFee.add(fee1);
+    const QString& rowFee = order.cell(row, OrderCell::ShippingFee);
+    const QString& rowReceivable = order.cell(row, OrderCell::Receivable);
+    fee.add(rowFee);
+    receivable.add(rowReceivable);
+    if (startsWithToken(order.cell(row, OrderCell::PaymentState), kUnpaid)) unpaid.add(rowReceivable);
+    if (sellerPaysShipping(order.cell(row, OrderCell::SellerPaysShipping))) sellerFee.add(rowFee);
     cost.add(order.cell(row, OrderCell::OrderCost));
   }
   // The same from the row's numbers read ahead.
@@ -171,17 +171,17 @@ void OrderSums::add(const Table& order, int row, const OrderNumbers& n) {
     fee.addScaled(x.fee);
     if (x.flags & OrderNumbers::SellerPays) sellerFee.addScaled(x.fee);
   } else {
-    const QString& fee1 = order.cell(row, OrderCell::ShippingFee);
-    fee.add(fee1);
-    if (x.flags & OrderNumbers::SellerPays) sellerFee.add(fee1);
+    const QString& rowFee = order.cell(row, OrderCell::ShippingFee);
+    fee.add(rowFee);
+    if (x.flags & OrderNumbers::SellerPays) sellerFee.add(rowFee);
   }
   if (x.flags & OrderNumbers::ReceivableRead) {
     receivable.addScaled(x.receivable);
     if (x.flags & OrderNumbers::Unpaid) unpaid.addScaled(x.receivable);
   } else {
-    const QString& receivable1 = order.cell(row, OrderCell::Receivable);
-    receivable.add(receivable1);
-    if (x.flags & OrderNumbers::Unpaid) unpaid.add(receivable1);
+    const QString& rowReceivable = order.cell(row, OrderCell::Receivable);
+    receivable.add(rowReceivable);
+    if (x.flags & OrderNumbers::Unpaid) unpaid.add(rowReceivable);
   }
   if (x.flags & OrderNumbers::CostRead) cost.addScaled(x.cost);
   else cost.add(order.cell(row, OrderCell::OrderCost));
@@ -1015,7 +1015,7 @@ Decimal expenseTotal(const Database& db, const OrderFilter& filter, const OrderL
 
 // ---- panels ----
 
-QStringList moneyPanels(const OrderTotals& t, const QString& panel7) {
+QStringList moneyPanels(const OrderTotals& t, const QString& countPanel) {
   const auto f = [](const Decimal& v) { return v.toText(); };
   const QString blank = QStringLiteral(" ");
   const bool seller = !t.SellerShippingTotal.isZero();
@@ -1038,7 +1038,7 @@ QStringList moneyPanels(const OrderTotals& t, const QString& panel7) {
           QStringLiteral("未匯款: ") + f(t.UnpaidTotal) + blank,
           QStringLiteral("運費: ") + f(t.SellerShippingTotal) + QStringLiteral(" (賣方) + ") +
               f(t.ShippingTotal - t.SellerShippingTotal) + QStringLiteral(" (買方) = ") + f(t.ShippingTotal) + blank,
-          panel7};
+          countPanel};
 }
 
 QString listCountPanel(int rows) {

@@ -289,8 +289,8 @@ OrderListResult listOrders(const Database& db, const std::vector<int>& orderRows
 // the Expend rows of the chosen category and period; 0 while "未出貨" is set.
 Decimal expenseTotal(const Database& db, const OrderFilter& filter, const OrderListView& view);
 
-// The seven panel texts. panel7 is the count panel's text.
-QStringList moneyPanels(const OrderTotals& totals, const QString& panel7);
+// The seven panel texts; the last is countPanel, the count panel's text.
+QStringList moneyPanels(const OrderTotals& totals, const QString& countPanel);
 // " 共 n 筆資料", or "沒有找到符合的訂單" for n = 0.
 QString listCountPanel(int rows);
 // " 共選擇了 n 筆資料".

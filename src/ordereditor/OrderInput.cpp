@@ -199,10 +199,10 @@ void OrderInput::buildWindow() {
   lineButtons->addWidget(quantityLabel);
   top->addLayout(lineButtons);
 
-  auto* line1 = new QFrame(this);
-  line1->setFrameShape(QFrame::HLine);
-  line1->setFrameShadow(QFrame::Sunken);
-  top->addWidget(line1);
+  auto* linesRule = new QFrame(this);
+  linesRule->setFrameShape(QFrame::HLine);
+  linesRule->setFrameShadow(QFrame::Sunken);
+  top->addWidget(linesRule);
 
   // Payment and shipping rows with the commands.
   auto* bottom = new QGridLayout;

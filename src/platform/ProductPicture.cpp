@@ -34,26 +34,26 @@ PictureFit FitProductPicture(const QSize& picture, const QSize& box, const QSize
   return fit;
 }
 
-ProductPicture::ProductPicture(QLabel* picture1, QWidget* shape1) : picture1_(picture1), shape1_(shape1) {}
+ProductPicture::ProductPicture(QLabel* box, QWidget* frame) : box_(box), frame_(frame) {}
 
 PictureFit ProductPicture::ShowProductPicture(const QString& path) {
   QImage loaded;
-  if (!path.isEmpty() && loaded.load(path)) picture2_ = loaded;
-  const QSize frame = shape1_ ? shape1_->size() : QSize();
-  const PictureFit fit = FitProductPicture(toTwips(picture2_.size()), toTwips(picture1_->size()), toTwips(frame));
+  if (!path.isEmpty() && loaded.load(path)) picture_ = loaded;
+  const QSize frameSize = frame_ ? frame_->size() : QSize();
+  const PictureFit fit = FitProductPicture(toTwips(picture_.size()), toTwips(box_->size()), toTwips(frameSize));
   if (!fit.drawn) return fit;
-  const QSize box = toPixels(fit.box);
+  const QSize boxSize = toPixels(fit.box);
   const QRect target(toPixels(fit.target.x()), toPixels(fit.target.y()), toPixels(fit.target.width()),
                      toPixels(fit.target.height()));
-  QPixmap canvas(box.expandedTo(QSize(1, 1)));
-  canvas.fill(picture1_->palette().color(picture1_->backgroundRole()));
+  QPixmap canvas(boxSize.expandedTo(QSize(1, 1)));
+  canvas.fill(box_->palette().color(box_->backgroundRole()));
   {
     QPainter p(&canvas);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(target, picture2_);
+    p.drawImage(target, picture_);
   }
-  picture1_->setFixedSize(box);
-  picture1_->setPixmap(canvas);
-  if (shape1_) shape1_->setFixedSize(toPixels(fit.frame));
+  box_->setFixedSize(boxSize);
+  box_->setPixmap(canvas);
+  if (frame_) frame_->setFixedSize(toPixels(fit.frame));
   return fit;
 }

@@ -23,24 +23,24 @@ PictureFit FitProductPicture(const QSize& picture, const QSize& box, const QSize
 
 class ProductPicture {
  public:
-  // picture1: the visible box; its size when a picture is shown is the box the
-  // picture is fitted into. shape1: the frame drawn around it (may be null).
-  ProductPicture(QLabel* picture1, QWidget* shape1);
+  // box: the visible picture box; its size when a picture is shown is the box
+  // the picture is fitted into. frame: the frame drawn around it (may be null).
+  ProductPicture(QLabel* box, QWidget* frame);
 
   // Loads the file and draws it. A path that does not load keeps the picture
   // held before, and that one is fitted and drawn again (nothing when none
   // was ever loaded). Returns the fit, in twips.
   PictureFit ShowProductPicture(const QString& path);
 
-  // The picture last loaded (the hidden source box).
-  const QImage& picture2() const { return picture2_; }
+  // The picture last loaded, as read from its file.
+  const QImage& picture() const { return picture_; }
   // Forgets the picture held.
-  void clear() { picture2_ = QImage(); }
+  void clear() { picture_ = QImage(); }
 
   static constexpr int kTwipsPerPixel = 15;
 
  private:
-  QLabel* picture1_;
-  QWidget* shape1_;
-  QImage picture2_;
+  QLabel* box_;
+  QWidget* frame_;
+  QImage picture_;
 };

@@ -34,8 +34,8 @@ struct Fields {
   QString picture = QStringLiteral("無");  // picturePathLabel: a full path, or "無"
   QString remaining;  // remainingLabel (edit-line mode)
   bool addToList = false;  // addToListCheck (new-line mode)
-  // Confirmation switches chk1..chk6 (index 0 unused): name or category,
-  // price, cost, stock, safety stock, note.
+  // The dialog's confirmation switches, by position 1 to 6 (0 unused): name
+  // or category, price, cost, stock, safety stock, note.
   std::array<bool, 7> confirm{false, true, false, false, false, false, false};
 };
 

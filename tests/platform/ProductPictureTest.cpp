@@ -20,25 +20,25 @@ QString savePicture(const TestDir& dir, const QString& name, QSize size) {
 TEST(ProductPicture, FitsTheBoxAndKeepsTheLastPicture) {
   TestDir dir;
   QWidget dialog;
-  QWidget shape1(&dialog);
-  QLabel picture1(&dialog);
-  shape1.resize(162, 122);
-  picture1.resize(160, 120);  // 2400 x 1800 twips
-  ProductPicture p(&picture1, &shape1);
+  QWidget frame(&dialog);
+  QLabel box(&dialog);
+  frame.resize(162, 122);
+  box.resize(160, 120);  // 2400 x 1800 twips
+  ProductPicture p(&box, &frame);
 
   const PictureFit wide = p.ShowProductPicture(savePicture(dir, QStringLiteral("寬.png"), {200, 100}));
   EXPECT_EQ(wide.box, QSize(2400, 1200));
-  EXPECT_EQ(picture1.size(), QSize(160, 80));
-  EXPECT_EQ(shape1.size(), QSize(162, 81));  // 1216 twips
-  ASSERT_FALSE(picture1.pixmap().isNull());
-  EXPECT_EQ(picture1.pixmap().size(), QSize(160, 80));
-  EXPECT_EQ(picture1.pixmap().toImage().pixelColor(80, 40), QColor(Qt::red));
+  EXPECT_EQ(box.size(), QSize(160, 80));
+  EXPECT_EQ(frame.size(), QSize(162, 81));  // 1216 twips
+  ASSERT_FALSE(box.pixmap().isNull());
+  EXPECT_EQ(box.pixmap().size(), QSize(160, 80));
+  EXPECT_EQ(box.pixmap().toImage().pixelColor(80, 40), QColor(Qt::red));
 
   // A path that does not load keeps the picture held before and fits it again.
   const PictureFit again = p.ShowProductPicture(dir.file(QStringLiteral("missing.png")));
   EXPECT_TRUE(again.drawn);
-  EXPECT_EQ(p.picture2().size(), QSize(200, 100));
-  EXPECT_EQ(picture1.size(), QSize(160, 80));
+  EXPECT_EQ(p.picture().size(), QSize(200, 100));
+  EXPECT_EQ(box.size(), QSize(160, 80));
 
   // A fresh dialog with nothing loaded draws nothing.
   QLabel empty(&dialog);
