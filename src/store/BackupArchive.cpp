@@ -16,6 +16,7 @@
 #include "platform/Codec.h"
 #include "store/Database.h"
 #include "platform/OwnerOnlyFile.h"
+#include "platform/RegularFile.h"
 #include "store/SaveFaults.h"
 #include "store/SaveTransaction.h"
 
@@ -183,7 +184,7 @@ BackupArchive::Source::Source(QByteArray bytes) : bytes_(std::move(bytes)) {
 BackupArchive::Source BackupArchive::Source::open(const QString& path) {
   Source s;
   // Not blocking on a pipe or a device chosen in place of a file.
-  s.fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  s.fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (s.fd_ < 0) {
     s.state_ = State::Unreadable;
     return s;
@@ -245,20 +246,24 @@ bool BackupArchive::Source::read(qint64 offset, qint64 length, QByteArray* out) 
 }
 
 bool BackupArchive::hasMembers(const QString& folder) {
-  const QStringList names = QDir(AppPaths::withSlash(folder)).entryList(QDir::Files);
-  return std::any_of(names.begin(), names.end(), [](const QString& n) { return isMemberName(n); });
+  const QString dir = AppPaths::withSlash(folder);
+  const QStringList names = QDir(dir).entryList(QDir::Files);
+  return std::any_of(names.begin(), names.end(),
+                     [&dir](const QString& n) { return isMemberName(n) && RegularFile::isRegular(dir + n); });
 }
 
 namespace {
 
 // The files of a folder that go into its archive, in name order; of two
 // names that differ only in letter case, the one saved last (only one of
-// them could come back on a restore).
+// them could come back on a restore). Only regular files are members: a
+// pipe, a device or a folder at a member's name holds no data of the
+// database and is left out (never opened, so never waited on).
 QFileInfoList memberFiles(const QString& dir) {
   QFileInfoList files = QDir(dir).entryInfoList(QDir::Files, QDir::NoSort);
   QFileInfoList chosen;
   for (const QFileInfo& fi : files) {
-    if (BackupArchive::isMemberName(fi.fileName())) chosen << fi;
+    if (BackupArchive::isMemberName(fi.fileName()) && fi.isFile()) chosen << fi;
   }
   std::sort(chosen.begin(), chosen.end(),
             [](const QFileInfo& a, const QFileInfo& b) { return nameLess(a.fileName(), b.fileName()); });
@@ -273,6 +278,19 @@ QFileInfoList memberFiles(const QString& dir) {
   return unique;
 }
 
+// Opens a member file for reading without waiting on it. -1 with *skipped
+// set when what stands at the name now is no regular file (it became a pipe
+// or a device since the folder was listed: left out like one listed so);
+// -1 alone when a regular file could not be opened.
+int openMember(const QString& path, bool* skipped) {
+  *skipped = false;
+  const int fd = RegularFile::openForReading(path);
+  if (fd >= 0) return fd;
+  struct stat st {};
+  *skipped = ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+  return -1;
+}
+
 }  // namespace
 
 bool BackupArchive::pack(const QString& folder, std::vector<Member>* members) {
@@ -280,8 +298,15 @@ bool BackupArchive::pack(const QString& folder, std::vector<Member>* members) {
   std::vector<Member> out;
   out.reserve(static_cast<size_t>(unique.size()));
   for (const QFileInfo& fi : unique) {
-    QFile f(fi.absoluteFilePath());
-    if (!f.open(QIODevice::ReadOnly)) return false;
+    bool skipped = false;
+    const int fd = openMember(fi.absoluteFilePath(), &skipped);
+    if (skipped) continue;
+    if (fd < 0) return false;
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+      ::close(fd);
+      return false;
+    }
     const qint64 expected = f.size();
     QByteArray bytes = f.readAll();
     if (f.error() != QFile::NoError || bytes.size() != expected) return false;
@@ -349,24 +374,38 @@ bool copyMember(int in, qint64 n, int out, const std::function<void(qint64)>& co
 
 namespace {
 
-// The archive writer's temporary file: "<archive name>.XXXXXX" beside the
-// archive, XXXXXX six letters or digits.
+// The archive writer's temporary file: "<archive name>.~kestrin-XXXXXX.tmp"
+// beside the archive, XXXXXX six ASCII letters or digits. The mark
+// "~kestrin-" is the program's own, in a form no person gives a file, so the
+// cleanup below removes only files this writer made. (Earlier versions named
+// it "<archive name>.XXXXXX"; such leftovers cannot be told from a seller's
+// own copies, "20240101.kbk.backup", and are left alone.) It does not end in
+// ".kbk", so pruning never counts it as an archive.
+const QString kTemporaryMark = QStringLiteral(".~kestrin-");
+const QString kTemporaryEnd = QStringLiteral(".tmp");
 constexpr int kTemporarySuffix = 6;
 
-// The name of the archive entry is a temporary file of ("" when it is none).
+bool isAsciiLetterOrDigit(char16_t c) {
+  return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// The name of the archive entry is a temporary file of ("" when it is none):
+// exactly "<archive name>.~kestrin-XXXXXX.tmp", in these letter cases.
 QString archiveOfTemporary(const QString& entry) {
-  const qsizetype dot = entry.size() - 1 - kTemporarySuffix;
-  if (dot <= 0 || entry[dot] != u'.') return {};
-  for (qsizetype i = dot + 1; i < entry.size(); ++i) {
-    const char16_t c = entry[i].unicode();
-    if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))) return {};
+  if (!entry.endsWith(kTemporaryEnd)) return {};
+  const qsizetype suffix = entry.size() - kTemporaryEnd.size() - kTemporarySuffix;
+  const qsizetype mark = suffix - kTemporaryMark.size();
+  if (mark <= 0 || QStringView(entry).mid(mark, kTemporaryMark.size()) != kTemporaryMark) return {};
+  for (qsizetype i = suffix; i < suffix + kTemporarySuffix; ++i) {
+    if (!isAsciiLetterOrDigit(entry[i].unicode())) return {};
   }
-  return entry.left(dot);
+  return entry.left(mark);
 }
 
 // Removes from dir the temporary files the writer left of archives whose
 // names archiveName accepts (a process killed before its rename leaves
-// one, as large as the database). Only plain files are removed.
+// one, as large as the database). Only plain files of exactly the writer's
+// form are removed; nothing else is ever looked at.
 void removeTemporaries(const QString& dir, const std::function<bool(const QString&)>& archiveName) {
   const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
   for (const QString& e : entries) {
@@ -383,13 +422,55 @@ void removeTemporaries(const QString& dir, const std::function<bool(const QStrin
 int createTemporary(const QString& path, mode_t mode, QByteArray* temp) {
   static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
-    QByteArray name = QFile::encodeName(path) + '.';
+    QByteArray name = QFile::encodeName(path + kTemporaryMark);
     for (int i = 0; i < kTemporarySuffix; ++i) name += kChars[QRandomGenerator::global()->bounded(62)];
+    name += QFile::encodeName(kTemporaryEnd);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0) *temp = name;
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+// The sync of the archive's folder after its rename (the installed
+// SaveFaults may make it fail).
+bool archiveFolderSynced(const QString& folder) {
+  SaveFaults* faults = SaveFaults::current();
+  if (faults && !faults->archiveFolderSyncSucceeds()) return false;
+  return syncPath(folder);
+}
+
+// Puts the written temporary file at the archive's name, and makes the disk
+// keep that. An archive that stands there (replaces: a regular file) is kept
+// until the folder is synced: the two names are exchanged, the old archive
+// waiting at the temporary name, and removed only once the new name is on
+// disk. False when the new archive could not be put in place for good; the
+// name then holds what it held (the old archive back, or nothing), and the
+// new file is removed. Only where the file system cannot exchange two names
+// (FAT on a memory stick) does a failed folder sync leave the new archive,
+// written whole and flushed, over the old one: it cannot come back.
+bool placeArchive(const QByteArray& temp, const QByteArray& finalPath, bool replaces, const QString& folder) {
+  const auto exchange = [&] {
+    return ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, finalPath.constData(), RENAME_EXCHANGE) == 0;
+  };
+  // Renamed over the name: a link planted there is replaced, not followed.
+  const bool exchanged = replaces && exchange();
+  if (!exchanged && ::rename(temp.constData(), finalPath.constData()) != 0) {
+    ::unlink(temp.constData());  // what stands at the name stays
+    return false;
+  }
+  if (archiveFolderSynced(folder)) {
+    if (exchanged) ::unlink(temp.constData());  // the old archive
+    return true;
+  }
+  if (exchanged) {
+    // The old archive goes back to its name; should even that fail, the new
+    // one stays there and the old one is a leftover of the next write.
+    if (exchange()) ::unlink(temp.constData());
+  } else if (!replaces) {
+    ::unlink(finalPath.constData());  // there was none: there is none
+  }
+  return false;
 }
 
 bool isDailyArchiveName(const QString& name) {
@@ -406,6 +487,12 @@ bool WriteBackupArchive(const QString& folder, const QString& target) {
 bool WriteBackupArchive(const QString& folder, const QString& target, const BackupProgress& progress) {
   const QString dir = AppPaths::withSlash(folder);
   const QString path = target.isEmpty() ? dir + QString::fromLatin1(BackupArchive::kScratchName) : target;
+  // A save interrupted in the folder (its journal is there) is finished or
+  // undone first, as the next load would: the folder as it lies may be half
+  // old and half new, and an archive of it would restore such a mix. When
+  // the journal cannot be finished (the folder takes no writes), no archive
+  // is written.
+  if (!SaveTransaction::recover(dir)) return false;
   // Each member is opened and measured, then read straight into the archive
   // file (no copy of the database in memory); a member is only stored as
   // what it was once it was read whole.
@@ -421,7 +508,9 @@ bool WriteBackupArchive(const QString& folder, const QString& target, const Back
   for (const QFileInfo& fi : memberFiles(dir)) {
     OpenMember m;
     m.name = fi.fileName();
-    m.fd = ::open(QFile::encodeName(fi.absoluteFilePath()).constData(), O_RDONLY | O_CLOEXEC);
+    bool skipped = false;
+    m.fd = openMember(fi.absoluteFilePath(), &skipped);
+    if (skipped) continue;
     if (m.fd < 0) return false;
     struct stat st {};
     if (::fstat(m.fd, &st) != 0) {
@@ -473,14 +562,11 @@ bool WriteBackupArchive(const QString& folder, const QString& target, const Back
   for (size_t i = 0; ok && i < members.size(); ++i) ok = copyMember(members[i].fd, members[i].size, out, copied);
   ok = ok && ::fsync(out) == 0;
   ok = ::close(out) == 0 && ok;
-  // Renamed over the name: a link planted there is replaced, not followed.
-  ok = ok && ::rename(temp.constData(), finalPath.constData()) == 0;
   if (!ok) {
     ::unlink(temp.constData());  // the old archive stays
     return false;
   }
-  syncPath(archiveFolder);
-  return true;
+  return placeArchive(temp, finalPath, replaces, archiveFolder);
 }
 
 RestoreResult RestoreBackupArchive(const QString& folder, const BackupArchive::Source& archive) {

@@ -8,16 +8,20 @@
 //               (code page 950), the byte 0x01, its length in decimal, CR LF
 //   then        the members' bytes back to back, in list order
 //
-// Members are the files of the folder itself whose names end in ".kdt" or
-// ".pwd" (any letter case), in name order, and that could be files of the
-// program on Windows too (no device name, no character Windows refuses).
-// Archives are written to a new temporary file beside them ("<name>.XXXXXX")
-// and renamed over the name (a link there is replaced, never followed), so
-// a failed write never replaces a good archive; one holding a password file
-// is readable by its owner only. What a write killed before its rename
-// leaves is removed by the next write of that archive (of any day's archive
-// for the daily ones). A restore checks the whole archive first (from its header
-// and list alone, before any member is read); a damaged one changes nothing.
+// Members are the regular files of the folder itself whose names end in
+// ".kdt" or ".pwd" (any letter case), in name order, and that could be files
+// of the program on Windows too (no device name, no character Windows
+// refuses); a pipe, a device or a folder at such a name is left out, never
+// waited on. Archives are written to a new temporary file beside them
+// ("<name>.~kestrin-XXXXXX.tmp", the program's own mark) and renamed over the
+// name (a link there is replaced, never followed); an archive they replace
+// is kept until the folder is synced, so a failed write never replaces a
+// good archive; one holding a password file is readable by its owner only.
+// What a write killed before its rename leaves is removed by the next write
+// of that archive (of any day's archive for the daily ones): files of
+// exactly that form, nothing else. A restore checks the whole archive first
+// (from its header and list alone, before any member is read); a damaged one
+// changes nothing.
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -105,8 +109,9 @@ class BackupArchive {
   // True when folder holds at least one file to pack.
   static bool hasMembers(const QString& folder);
 
-  // Reads every member of folder whole, in name order. False when a member
-  // could not be read whole (nothing is returned then).
+  // Reads every member of folder whole, in name order (only regular files,
+  // as an archive holds them). False when a member could not be read whole
+  // (nothing is returned then).
   static bool pack(const QString& folder, std::vector<Member>* members);
 
   static constexpr const char* kScratchName = "~Backup.kbk";
@@ -117,8 +122,13 @@ class BackupArchive {
 using BackupProgress = std::function<void(qint64 done, qint64 total)>;
 
 // Packs the database folder into the archive at target (by default
-// "~Backup.kbk" in that folder). False when a member could not be read whole
-// or the archive could not be written; a file already at target is then kept.
+// "~Backup.kbk" in that folder). A save journal "~Save.lst" left in the
+// folder is finished (or undone) first, so no archive holds a mix of two
+// saves. False when that journal could not be finished, a member could not
+// be read whole, or the archive could not be written and its folder synced;
+// what stood at target then stands there still (except on a file system
+// that cannot exchange two names, such as FAT, where a failed sync of the
+// folder leaves the new archive, written whole, in place of the old one).
 // The members are copied straight from their files into the archive.
 bool WriteBackupArchive(const QString& folder, const QString& target = {});
 bool WriteBackupArchive(const QString& folder, const QString& target, const BackupProgress& progress);

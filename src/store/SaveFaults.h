@@ -21,6 +21,9 @@ class SaveFaults {
   // True while archive writes are counted by archiveBytesAllowed (they then
   // go through memory rather than being copied by the kernel).
   virtual bool countsArchiveWrites() { return false; }
+  // An archive write has renamed its file into place and syncs the folder:
+  // false makes that sync fail (as on a disk that stopped taking writes).
+  virtual bool archiveFolderSyncSucceeds() { return true; }
   // A rename of a save is about to be made: false makes it fail.
   virtual bool renameSucceeds() { return true; }
   // A commit has put this many files in place: true stops it there as a

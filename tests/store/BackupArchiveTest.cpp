@@ -1,15 +1,23 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "PeakMemory.h"
 #include "ScopedSaveFaults.h"
 #include "TestDir.h"
 #include "store/BackupArchive.h"
+#include "store/SaveTransaction.h"
 
 namespace {
 
@@ -63,6 +71,37 @@ mode_t lmode(const QString& path) {
 mode_t modeOf(const QString& path) {
   struct stat st {};
   return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
+
+bool makePipe(const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }
+
+// Runs work and tells whether it ended within a limit far beyond its need.
+// Should it not, a watchdog opens each of the pipes for writing and closes
+// it again, which lets a reader waiting on one go on: a run that would hang
+// fails instead of holding the test program.
+bool endsPromptly(const QStringList& pipes, const std::function<void()>& work) {
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  bool hung = false;
+  std::thread watchdog([&] {
+    std::unique_lock lock(mutex);
+    while (!finished.wait_for(lock, std::chrono::seconds(5), [&] { return done; })) {
+      hung = true;
+      for (const QString& p : pipes) {
+        const int fd = ::open(QFile::encodeName(p).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+      }
+    }
+  });
+  work();
+  {
+    std::lock_guard lock(mutex);
+    done = true;
+  }
+  finished.notify_all();
+  watchdog.join();
+  return !hung;
 }
 
 }  // namespace
@@ -500,33 +539,196 @@ TEST(BackupArchive, PasswordsStayWithTheirOwner) {
   ::umask(mask);
 }
 
-// An archive write killed before its rename leaves "<name>.XXXXXX", a whole
-// copy of the database: the next daily archive removes such leftovers of any
-// day, and only those.
-TEST(BackupArchive, TheNextArchiveRemovesWhatAKilledWriteLeft) {
-  TestDir db, elsewhere;
-  db.put(QStringLiteral("Order1.kdt"), "orders");
-  QDir(db.path()).mkdir(QStringLiteral("Backup"));
-  const QStringList leftovers = {QStringLiteral("Backup/20240131.kbk.Ab3dEf"), QStringLiteral("Backup/20240130.kbk.QWERTY")};
-  const QStringList foreign = {QStringLiteral("Backup/20240130.kbk.Ab3dE"), QStringLiteral("Backup/notes.kbk.Ab3dEf"),
-                               QStringLiteral("Backup/20240130.kbk.Ab3dEf.txt"), QStringLiteral("Backup/20240130.kbk.Ab-dEf"),
-                               QStringLiteral("Order1.kdt.Ab3dEf")};
-  for (const QString& n : leftovers + foreign) db.put(n, "a copy of the database");
-  // A link of that name is nobody's leftover of ours: neither removed nor followed.
-  elsewhere.put(QStringLiteral("victim"), "not yours");
-  ASSERT_TRUE(QFile::link(elsewhere.file(QStringLiteral("victim")), db.file(QStringLiteral("Backup/20240129.kbk.Zz9zZz"))));
-  ASSERT_TRUE(AutoBackup(db.path(), QString(), nullptr, QDate(2024, 2, 1)));
-  for (const QString& n : leftovers) EXPECT_FALSE(db.has(n)) << n.toStdString();
-  for (const QString& n : foreign) EXPECT_TRUE(db.has(n)) << n.toStdString();
-  EXPECT_TRUE(S_ISLNK(lmode(db.file(QStringLiteral("Backup/20240129.kbk.Zz9zZz")))));
-  EXPECT_EQ(elsewhere.get(QStringLiteral("victim")), QByteArray("not yours"));
-  EXPECT_TRUE(db.has(QStringLiteral("Backup/20240201.kbk")));
+// Only the archive writer's own temporary files are cleaned up, by their
+// form "<archive>.~kestrin-XXXXXX.tmp": the seller's copies beside the
+// archives, whatever their suffix, stay, and so do leftovers of the earlier
+// form, which cannot be told from them.
+TEST(BackupArchive, TheNextArchiveRemovesOnlyTheWritersOwnLeftovers) {
+  const std::pair<const char*, bool> names[] = {  // name, removed
+      {"20261211.kbk.backup", false},
+      {"20261201.kbk.copy01", false},
+      {"20261201.kbk.BACKUP", false},
+      {"20261211.kbk.old123", false},
+      {"20261201.kbk.ABCDEF", false},
+      {"20261130.kbk.Ab3dEf", false},  // a leftover of the earlier form
+      {"20261201.kbk.~kestrin-Ab3dEf", false},
+      {"20261201.kbk.~kestrin-Ab3dE.tmp", false},
+      {"20261201.kbk.~kestrin-Ab3dEf.tmp.txt", false},
+      {"notes.kbk.~kestrin-Ab3dEf.tmp", false},  // no daily archive's
+      {"20261201.kbk.~kestrin-Ab3dEf.tmp", true},
+      {"20261212.kbk.~kestrin-QWERTY.tmp", true},  // today's
+  };
+  const QString link = QStringLiteral("20261210.kbk.~kestrin-Zz9zZz.tmp");
+  for (const bool chosenFolder : {false, true}) {
+    SCOPED_TRACE(chosenFolder ? "in a chosen folder and in Backup" : "in Backup");
+    TestDir db, chosen, elsewhere;
+    db.put(QStringLiteral("Order1.kdt"), "orders");
+    QDir(db.path()).mkdir(QStringLiteral("Backup"));
+    QStringList folders = {db.file(QStringLiteral("Backup/"))};
+    if (chosenFolder) folders << chosen.path();
+    elsewhere.put(QStringLiteral("victim"), "not yours");
+    for (const QString& folder : folders) {
+      for (const auto& [name, removed] : names) {
+        QFile f(folder + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a seller's file");
+      }
+      // A link of the writer's form is nobody's leftover: neither removed nor followed.
+      ASSERT_TRUE(QFile::link(elsewhere.file(QStringLiteral("victim")), folder + link));
+    }
+    QString written;
+    ASSERT_TRUE(AutoBackup(db.path(), chosenFolder ? chosen.path() : QString(), &written, QDate(2026, 12, 12)));
+    EXPECT_EQ(written, folders.last() + QStringLiteral("20261212.kbk"));
+    for (const QString& folder : folders) {
+      for (const auto& [name, removed] : names)
+        EXPECT_EQ(QFileInfo::exists(folder + QString::fromLatin1(name)), !removed) << folder.toStdString() << name;
+      EXPECT_TRUE(S_ISLNK(lmode(folder + link)));
+    }
+    EXPECT_EQ(elsewhere.get(QStringLiteral("victim")), QByteArray("not yours"));
+  }
 
   // A backup to a file of the seller's choosing removes only what a write of
   // that very archive left.
-  elsewhere.put(QStringLiteral("mine.kbk.Ab3dEf"), "left");
-  elsewhere.put(QStringLiteral("other.kbk.Ab3dEf"), "someone else's");
-  ASSERT_TRUE(WriteBackupArchive(db.path(), elsewhere.file(QStringLiteral("mine.kbk"))));
-  EXPECT_FALSE(elsewhere.has(QStringLiteral("mine.kbk.Ab3dEf")));
-  EXPECT_TRUE(elsewhere.has(QStringLiteral("other.kbk.Ab3dEf")));
+  TestDir db, out;
+  db.put(QStringLiteral("Order1.kdt"), "orders");
+  const std::pair<const char*, bool> beside[] = {
+      {"mybooks.kbk.backup", false},
+      {"mybooks.kbk.Ab3dEf", false},
+      {"other.kbk.~kestrin-Ab3dEf.tmp", false},
+      {"20261201.kbk.~kestrin-Ab3dEf.tmp", false},
+      {"mybooks.kbk.~kestrin-Ab3dEf.tmp", true},
+  };
+  for (const auto& [name, removed] : beside) out.put(QString::fromLatin1(name), "a seller's file");
+  ASSERT_TRUE(WriteBackupArchive(db.path(), out.file(QStringLiteral("mybooks.kbk"))));
+  for (const auto& [name, removed] : beside) EXPECT_EQ(out.has(QString::fromLatin1(name)), !removed) << name;
+}
+
+// What a write killed before its rename leaves has the form the next write
+// removes: the temporary file seen while the archive is written is gone
+// after the next write when it is put back as a leftover.
+TEST(BackupArchive, TheWritersTemporaryFileIsOfTheFormItCleansUp) {
+  TestDir db, out;
+  db.put(QStringLiteral("Order1.kdt"), QByteArray(100000, 'o'));
+  QStringList seen;
+  ASSERT_TRUE(WriteBackupArchive(db.path(), out.file(QStringLiteral("mybooks.kbk")),
+                                 [&](qint64, qint64) { seen = out.names(); }));
+  seen.removeAll(QStringLiteral("mybooks.kbk"));
+  ASSERT_EQ(seen.size(), 1);
+  const QString temporary = seen.first();
+  EXPECT_TRUE(temporary.startsWith(QStringLiteral("mybooks.kbk.~kestrin-")) && temporary.endsWith(QStringLiteral(".tmp")))
+      << temporary.toStdString();
+  EXPECT_EQ(out.names(), QStringList{QStringLiteral("mybooks.kbk")});
+  out.put(temporary, "what a killed write left");
+  ASSERT_TRUE(WriteBackupArchive(db.path(), out.file(QStringLiteral("mybooks.kbk"))));
+  EXPECT_EQ(out.names(), QStringList{QStringLiteral("mybooks.kbk")});
+}
+
+// The disk does not keep the folder's new entry: the write is reported
+// failed, and the name holds what it held before.
+TEST(BackupArchive, AFailedFolderSyncIsAFailedBackup) {
+  ScopedSaveFaults faults;
+  for (const bool archiveThere : {true, false}) {
+    SCOPED_TRACE(archiveThere ? "replacing an archive" : "a new archive");
+    TestDir db, out;
+    db.put(QStringLiteral("Order1.kdt"), "orders");
+    if (archiveThere) out.put(QStringLiteral("a.kbk"), "the good archive");
+    const auto before = out.contents();
+    faults.failArchiveFolderSync();
+    EXPECT_FALSE(WriteBackupArchive(db.path(), out.file(QStringLiteral("a.kbk"))));
+    EXPECT_EQ(out.contents(), before);
+    faults.failArchiveFolderSync(false);
+    ASSERT_TRUE(WriteBackupArchive(db.path(), out.file(QStringLiteral("a.kbk"))));
+    EXPECT_EQ(out.get(QStringLiteral("a.kbk")), archiveOf("Order1.kdt\x01" "6\r\n", "orders"));
+    EXPECT_EQ(out.names(), QStringList{QStringLiteral("a.kbk")});
+  }
+  // The daily archive reports it to its caller.
+  TestDir db;
+  db.put(QStringLiteral("Order1.kdt"), "orders");
+  faults.failArchiveFolderSync();
+  QString written;
+  EXPECT_FALSE(AutoBackup(db.path(), QString(), &written, QDate(2024, 1, 31)));
+  EXPECT_TRUE(written.isEmpty());
+  EXPECT_FALSE(db.has(QStringLiteral("Backup/20240131.kbk")));
+}
+
+// A pipe, a device or a folder at a member's name holds no data: it is left
+// out and never waited on, and the real tables are archived. A restore over
+// a folder holding such a name refuses at once and changes nothing.
+TEST(BackupArchive, WhatIsNoRegularFileIsNeverWaitedOn) {
+  TestDir db, other, out;
+  db.put(QStringLiteral("Order1.kdt"), "orders");
+  db.put(QStringLiteral("Stock1.kdt"), "lines");
+  const QStringList pipes = {db.file(QStringLiteral("Cate4.kdt")), other.file(QStringLiteral("pipe"))};
+  for (const QString& p : pipes) ASSERT_TRUE(makePipe(p));
+  ASSERT_TRUE(QFile::link(other.file(QStringLiteral("pipe")), db.file(QStringLiteral("Num.kdt"))));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), db.file(QStringLiteral("Manuf2.kdt"))));
+  ASSERT_TRUE(QDir(db.path()).mkdir(QStringLiteral("Images1.kdt")));
+  const QByteArray expected = archiveOf("Order1.kdt\x01" "6\r\nStock1.kdt\x01" "5\r\n", "orderslines");
+
+  bool daily = false, written = false, packed = false;
+  std::vector<BackupArchive::Member> members;
+  EXPECT_TRUE(endsPromptly(pipes, [&] {
+    daily = AutoBackup(db.path(), QString(), nullptr, QDate(2024, 1, 31));
+    written = WriteBackupArchive(db.path(), out.file(QStringLiteral("a.kbk")));
+    packed = BackupArchive::pack(db.path(), &members);
+  }));
+  EXPECT_TRUE(daily);
+  EXPECT_EQ(db.get(QStringLiteral("Backup/20240131.kbk")), expected);
+  EXPECT_TRUE(written);
+  EXPECT_EQ(out.get(QStringLiteral("a.kbk")), expected);
+  EXPECT_TRUE(packed);
+  EXPECT_EQ(BackupArchive::build(members), expected);
+
+  // Nothing regular to pack is nothing to pack.
+  TestDir onlyPipes;
+  ASSERT_TRUE(makePipe(onlyPipes.file(QStringLiteral("Order1.kdt"))));
+  EXPECT_FALSE(BackupArchive::hasMembers(onlyPipes.path()));
+
+  // A restore meets a pipe where a member goes.
+  TestDir target;
+  target.put(QStringLiteral("Stock1.kdt"), "old lines");
+  ASSERT_TRUE(makePipe(target.file(QStringLiteral("Order1.kdt"))));
+  RestoreResult restored = RestoreResult::Done;
+  EXPECT_TRUE(endsPromptly({target.file(QStringLiteral("Order1.kdt"))},
+                           [&] { restored = RestoreBackupArchive(target.path(), expected); }));
+  EXPECT_EQ(restored, RestoreResult::Failed);
+  EXPECT_EQ(target.get(QStringLiteral("Stock1.kdt")), QByteArray("old lines"));
+  EXPECT_TRUE(S_ISFIFO(lmode(target.file(QStringLiteral("Order1.kdt")))));
+}
+
+// A save interrupted in the folder left its journal and a mix of old and
+// new files: the archive is written only once the journal is finished, and
+// then holds one whole set; while the folder takes no writes, none is written.
+TEST(BackupArchive, NoArchiveOfAFolderWhoseSaveIsUnfinished) {
+  ScopedSaveFaults faults;
+  TestDir db, out;
+  db.put(QStringLiteral("Order1.kdt"), "old orders");
+  db.put(QStringLiteral("Stock1.kdt"), "old lines");
+  {
+    faults.crashAfterRenames(1);  // Order1.kdt is new, Stock1.kdt still old
+    SaveTransaction t(db.path());
+    ASSERT_TRUE(t.write(QStringLiteral("Order1.kdt"), QByteArray("new orders")));
+    ASSERT_TRUE(t.write(QStringLiteral("Stock1.kdt"), QByteArray("new lines")));
+    ASSERT_FALSE(t.commit());
+    faults.crashAfterRenames(-1);
+  }
+  ASSERT_TRUE(db.has(QString::fromLatin1(SaveTransaction::kJournal)));
+  ASSERT_EQ(db.get(QStringLiteral("Order1.kdt")), QByteArray("new orders"));
+
+  // The folder takes no writes: the journal cannot be undone.
+  faults.failRenames(0, 1000);
+  out.put(QStringLiteral("a.kbk"), "the good archive");
+  EXPECT_FALSE(WriteBackupArchive(db.path(), out.file(QStringLiteral("a.kbk"))));
+  EXPECT_FALSE(AutoBackup(db.path(), QString(), nullptr, QDate(2024, 1, 31)));
+  EXPECT_EQ(out.names(), QStringList{QStringLiteral("a.kbk")});
+  EXPECT_EQ(out.get(QStringLiteral("a.kbk")), QByteArray("the good archive"));
+  EXPECT_FALSE(db.has(QStringLiteral("Backup/20240131.kbk")));
+
+  // It takes writes again: the save is undone first, and the archive holds
+  // the old set whole.
+  faults.failRenames(-1);
+  ASSERT_TRUE(AutoBackup(db.path(), QString(), nullptr, QDate(2024, 1, 31)));
+  EXPECT_EQ(db.get(QStringLiteral("Backup/20240131.kbk")),
+            archiveOf("Order1.kdt\x01" "10\r\nStock1.kdt\x01" "9\r\n", "old ordersold lines"));
+  EXPECT_FALSE(db.has(QString::fromLatin1(SaveTransaction::kJournal)));
 }

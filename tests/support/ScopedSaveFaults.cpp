@@ -38,6 +38,11 @@ void ScopedSaveFaults::failArchiveAfterBytes(qint64 bytes) {
   archiveBudget_ = bytes;
 }
 
+void ScopedSaveFaults::failArchiveFolderSync(bool fail) {
+  std::lock_guard lock(mutex_);
+  failArchiveSync_ = fail;
+}
+
 void ScopedSaveFaults::withoutDiskFlush() {
   std::lock_guard lock(mutex_);
   flushes_ = false;
@@ -61,6 +66,11 @@ qint64 ScopedSaveFaults::archiveBytesAllowed(qint64 len) {
 bool ScopedSaveFaults::countsArchiveWrites() {
   std::lock_guard lock(mutex_);
   return archiveBudget_ >= 0;
+}
+
+bool ScopedSaveFaults::archiveFolderSyncSucceeds() {
+  std::lock_guard lock(mutex_);
+  return !failArchiveSync_;
 }
 
 bool ScopedSaveFaults::renameSucceeds() {

@@ -30,6 +30,9 @@ class ScopedSaveFaults : public SaveFaults {
   void crashAfterCommitPoint(bool crash = true);
   // Archive writes fail once this many more bytes were written (-1 = never).
   void failArchiveAfterBytes(qint64 bytes);
+  // The sync of an archive's folder after its rename fails, until told
+  // otherwise.
+  void failArchiveFolderSync(bool fail = true);
   // Files and folders are no longer flushed to disk (for runs that check
   // what is written, not that it would outlive a power cut).
   void withoutDiskFlush();
@@ -37,6 +40,7 @@ class ScopedSaveFaults : public SaveFaults {
   qint64 transactionByteBudget() override;
   qint64 archiveBytesAllowed(qint64 len) override;
   bool countsArchiveWrites() override;
+  bool archiveFolderSyncSucceeds() override;
   bool renameSucceeds() override;
   bool crashesAfter(int placed) override;
   bool journalSwitchSucceeds() override;
@@ -54,5 +58,6 @@ class ScopedSaveFaults : public SaveFaults {
   bool failSwitch_ = false;
   bool crashAtCommitPoint_ = false;
   qint64 archiveBudget_ = -1;
+  bool failArchiveSync_ = false;
   bool flushes_ = true;
 };
