@@ -203,6 +203,38 @@ const QStringList& categoryList(int n, const DatabaseSettings& s) {
   return categoryList(n, const_cast<DatabaseSettings&>(s));
 }
 
+// A value written as a bare line of its own (a shipping method, a line of
+// Import.kdt) has no line break: one inside it would end the line there and
+// the rest would come back as another value (a method or profile line too
+// many; over the list's count, the next load reports the file damaged). A
+// damaged file may have given a value one inside quotes.
+QString oneLine(const QString& text) {
+  if (!text.contains(u'\r') && !text.contains(u'\n')) return text;
+  QString s = text;
+  s.remove(u'\r');
+  s.remove(u'\n');
+  return s;
+}
+
+// A shipping method as Carry.kdt holds it, one bare item a line: a comma
+// would split it in two, a double quote would swallow the lines after it.
+QString methodItem(const QString& method) {
+  QString m = oneLine(method);
+  m.remove(u',');
+  m.remove(u'"');
+  return m;
+}
+
+// The settings dialog's shipping methods as they are stored, in memory as in
+// the file: the method as its item (above), without "”" and outer blanks.
+void cleanMethods(QStringList& methods) {
+  for (QString& m : methods) {
+    m = methodItem(m);
+    m.remove(QChar(0x201D));
+    m = m.trimmed();
+  }
+}
+
 }  // namespace
 
 bool keepDamagedOriginal(Database& db, Prompt& prompt, const QString& name) {
@@ -498,16 +530,16 @@ QString shopText(int n, const DatabaseSettings& s) {
 
 QString carryText(const DatabaseSettings& s) {
   QuotedFieldWriter w;
-  for (const QString& m : s.CarryList) w.line(m);
+  for (const QString& m : s.CarryList) w.line(methodItem(m));
   return w.text();
 }
 
 QString importText(const DatabaseSettings& s) {
   QuotedFieldWriter w;
   for (size_t p = 1; p <= 3; ++p) {
-    for (size_t k = 1; k <= 9; ++k) w.line(s.ImportMap[p][k]);
+    for (size_t k = 1; k <= 9; ++k) w.line(oneLine(s.ImportMap[p][k]));
   }
-  for (size_t i = 1; i <= 3; ++i) w.line(s.ImportName[i]);
+  for (size_t i = 1; i <= 3; ++i) w.line(oneLine(s.ImportName[i]));
   return w.text();
 }
 
@@ -568,14 +600,7 @@ bool ShopClose(int n, Database& db, Prompt& prompt) {
 
 bool CarryClose(Database& db, Prompt& prompt) {
   QStringList& list = db.settings.CarryList;
-  // A comma would split a method in two when read back, a double quote would
-  // swallow the lines after it.
-  for (QString& m : list) {
-    m.remove(u',');
-    m.remove(u'"');
-    m.remove(QChar(0x201D));
-    m = m.trimmed();
-  }
+  cleanMethods(list);
   // At most 50 methods are kept; the 51st is the writer's failure.
   const bool overFull = list.size() > Capacity::ShippingMethods;
   if (overFull) list = list.mid(0, Capacity::ShippingMethods);
@@ -606,12 +631,7 @@ bool fitsSettingsFiles(const DatabaseSettings& s) {
 bool SetClose(Database& db, DatabaseSettings& next, Prompt& prompt) {
   next.NoteTitle.replace(u'"', u'\'');
   next.NoteShopInfo.replace(u'"', u'\'');
-  for (QString& m : next.CarryList) {
-    m.remove(u',');
-    m.remove(u'"');
-    m.remove(QChar(0x201D));
-    m = m.trimmed();
-  }
+  cleanMethods(next.CarryList);
   if (!fitsSettingsFiles(next) || !AppPaths::folderExists(db.DataBasePath)) return false;
   const QStringList names = setFileNames();
   for (const QString& name : names)

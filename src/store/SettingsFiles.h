@@ -45,7 +45,8 @@ bool CarryClose(Database& db, Prompt& prompt);
 
 // The settings dialog's OK as one step: puts `next` into the form its files
 // hold (the title and the seller block with "'" for every double quote, the
-// shipping methods without ",", double quotes and "”", blanks trimmed), then
+// shipping methods without line breaks, ",", double quotes and "”", blanks
+// trimmed; CarryClose cleans the methods the same way), then
 // writes Addr.kdt, Shop0.kdt to Shop6.kdt and Carry.kdt together, all or
 // nothing (the originals of files that failed to load are kept beside them
 // first). False, with no file changed and no message, when a value is
@@ -72,7 +73,14 @@ bool keepDamagedOriginal(Database& db, Prompt& prompt, const QString& name);
 // refuses values outside 0 to 255.
 int percentOfCell(const QString& cell);
 
-// The exact text of each file as its writer writes it.
+// The exact text of each file as its writer writes it. What they write loads
+// again without a report: a value written as a bare line (a shipping method,
+// a line of Import.kdt) loses any line break, a shipping method its commas
+// and double quotes too; a quoted value keeps its line breaks, and a double
+// quote left in it becomes "'". A character code page 950 cannot hold is
+// written as "?": text typed by the seller is checked where it enters, so
+// only U+FFFD comes this far, the mark of bytes a damaged file held (that
+// file's original was kept aside), as in the table files.
 QString addrText(const DatabaseSettings& s);
 QString shopText(int n, const DatabaseSettings& s);
 QString carryText(const DatabaseSettings& s);

@@ -1,7 +1,8 @@
 // The settings-file readers (Addr, Shop0-6, Carry, Import, Cate1-4,
 // AutoBackup): any bytes read without crashing; a file not reported reads
 // whole (every item comes back from what its writer writes of the values);
-// what the writer writes reads back to the same values without a report.
+// what the writer writes reads back to the same values without a report (a
+// "?" where the file held bytes that were no character).
 //
 // Input: the first byte picks the file, the rest is its content.
 #include <QByteArray>
@@ -99,6 +100,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (auto& p : written.ImportMap)
     for (QString& s : p) s.remove(u'\r').remove(u'\n');
   for (QString& s : written.ImportName) s.remove(u'\r').remove(u'\n');
+  // Bytes of a damaged file that were no character (U+FFFD) are written as
+  // "?", as in the table files, and come back as "?".
+  for (QString* s : {&written.AddrTemplate, &written.AddrFileExt, &written.NoteTitle, &written.NoteShopInfo})
+    s->replace(QChar::ReplacementCharacter, u'?');
+  for (QStringList* l : {&written.CarryList, &written.ProductCategories, &written.CustomerCategories,
+                         &written.ExpenseCategories, &written.SupplierNames, &written.SupplierDetails})
+    l->replaceInStrings(QString(QChar::ReplacementCharacter), QStringLiteral("?"));
+  for (auto& p : written.ImportMap)
+    for (QString& s : p) s.replace(QChar::ReplacementCharacter, u'?');
+  for (QString& s : written.ImportName) s.replace(QChar::ReplacementCharacter, u'?');
   bool lossless = true;
   const QByteArray out = Codec::encode(kind.text(written), &lossless);
   if (!lossless) return 0;  // text the file cannot hold never enters (refused where typed)

@@ -3,6 +3,7 @@
 // database save.
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "ScopedSaveFaults.h"
@@ -424,6 +425,97 @@ TEST_F(SettingsTest, WrittenTextsReadBackWhole) {
   db.settings.SupplierDetails = {QStringLiteral(" 電話 ")};
   EXPECT_EQ(cateText(1, db.settings), QStringLiteral("\"飾品\"\r\n"));
   EXPECT_EQ(cateText(4, db.settings), QStringLiteral("\"甲\",\"電話\"\r\n"));
+}
+
+// A damaged settings file is reported and kept aside once. What the writers
+// then make of the values read loads again without a report, so the next
+// start keeps no second copy: bytes that were no character come back as
+// "?", as in the table files; a line break a quoted value held stays where
+// the value is quoted and goes where it is a bare line (a shipping method
+// split by it would be a method too many for a full list). The other values
+// stay as they were.
+TEST(SettingsDamagedFiles, WrittenBackTheyLoadAgainQuietly) {
+  QStringList methods;  // 50 methods in all, the most Carry.kdt holds
+  for (int i = 1; i <= 47; ++i) methods << QStringLiteral("方式%1").arg(i);
+  QStringList importLines;
+  for (int i = 1; i <= 30; ++i) importLines << QStringLiteral("欄%1").arg(i);
+  struct Case {
+    const char* what;
+    QString name;
+    QByteArray bytes;
+    std::function<void(const DatabaseSettings&)> check;  // the values loaded again
+  };
+  const std::vector<Case> cases = {
+      {"shipping methods with bytes that are no character", QStringLiteral("Carry.kdt"),
+       big5(QStringLiteral("寄郵局\r\n")) + "\xa3\xc0" + big5(QStringLiteral("面交\r\n")) + "\x81\r\n" +
+           big5(QStringLiteral("寄宅配")) + "\xa4",  // a lone lead byte at the very end is dropped
+       [](const DatabaseSettings& s) {
+         EXPECT_EQ(s.CarryList, QStringList({QStringLiteral("寄郵局"), QStringLiteral("?面交"), QStringLiteral("?"),
+                                             QStringLiteral("寄宅配")}));
+       }},
+      {"a full list of shipping methods with line breaks inside quotes", QStringLiteral("Carry.kdt"),
+       big5(QStringLiteral("\"寄郵局\r\n快遞\"\r\n\"貨\n運\"\r\n\"7-11\r取貨\"\r\n")) + lines(methods),
+       [methods](const DatabaseSettings& s) {
+         EXPECT_EQ(s.CarryList, QStringList({QStringLiteral("寄郵局快遞"), QStringLiteral("貨運"), QStringLiteral("7-11取貨")}) +
+                                    methods);
+       }},
+      {"import profiles with bytes that are no character", QStringLiteral("Import.kdt"),
+       QByteArray("\xa3\xc0") + lines(importLines),
+       [importLines](const DatabaseSettings& s) {
+         EXPECT_EQ(s.ImportMap[1][1], QStringLiteral("?欄1"));
+         EXPECT_EQ(s.ImportMap[3][9], importLines[26]);
+         EXPECT_EQ(s.ImportName[3], importLines[29]);
+       }},
+      {"suppliers with bytes that are no character and a line break inside quotes", QStringLiteral("Cate4.kdt"),
+       big5(QStringLiteral("\"大盤商")) + "\xa3\xc0" + big5(QStringLiteral("\",\"電話\r\n王先生\"\r\n\"小工廠\",\"\"\r\n")),
+       [](const DatabaseSettings& s) {
+         EXPECT_EQ(s.SupplierNames, QStringList({QStringLiteral("大盤商?"), QStringLiteral("小工廠")}));
+         EXPECT_EQ(s.SupplierDetails, QStringList({QStringLiteral("電話\r\n王先生"), QString()}));
+       }},
+  };
+  SilentProgress progress;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDir dir;
+    dir.put(c.name, c.bytes);
+    Database db;
+    db.DataBasePath = dir.path();
+    ScriptedPrompt prompt;
+    DataStore store(db, prompt, progress);
+    store.loadDatabase();
+    EXPECT_EQ(prompt.shown.size(), 1u);  // the load's message
+    EXPECT_EQ(db.damagedFiles, QStringList{c.name});
+
+    // The writers the program runs: the settings dialog, the import-profile
+    // dialog, the database save (the category lists).
+    DatabaseSettings next = db.settings;
+    ASSERT_TRUE(SetClose(db, next, prompt));
+    db.settings = next;
+    ASSERT_TRUE(ImportClose(db, prompt));
+    ASSERT_TRUE(store.DataBaseSave());
+    QStringList kept;
+    for (const QString& n : dir.names())
+      if (n.startsWith(c.name + QStringLiteral(".damaged-"))) kept << n;
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(dir.get(kept[0]), c.bytes);
+
+    Database again;
+    again.DataBasePath = dir.path();
+    ScriptedPrompt quiet;
+    DataStore second(again, quiet, progress);
+    second.loadDatabase();
+    EXPECT_TRUE(quiet.shown.empty()) << quiet.texts().join(u'|').toStdString();
+    EXPECT_TRUE(again.damagedFiles.isEmpty());
+    c.check(again.settings);
+  }
+
+  // A profile line holding a line break stays one line of Import.kdt.
+  DatabaseSettings s;
+  s.ImportMap[1][1] = QStringLiteral("姓名\r\n收件人");
+  const QString text = importText(s);
+  EXPECT_EQ(text.count(u'\n'), 30);
+  EXPECT_EQ(text.count(u'\r'), 30);
+  EXPECT_TRUE(text.startsWith(QStringLiteral("姓名收件人\r\n")));
 }
 
 TEST_F(SettingsTest, CateCloseStopsAtTheFirstFailedFile) {
