@@ -695,8 +695,8 @@ void OrderForm::Form_Load() {
   if (failed) {
     PassChk = false;
     onOpenDatabase();
-  } else {
-    DataBaseLoad();
+  } else if (!DataBaseLoad()) {
+    onOpenDatabase();
   }
 }
 
@@ -715,17 +715,26 @@ void OrderForm::refillCategoryCombo() {
   onCategoryChosen();
 }
 
-void OrderForm::DataBaseLoad() {
+bool OrderForm::DataBaseLoad() {
   DataStore store(db_, prompt_, loadForm_);
-  store.loadDatabase();
+  const bool loaded = store.loadDatabase();
+  if (!loaded) {
+    // Nothing of the folder was read: it is not the open database, so that
+    // no save, daily archive or restore writes into it or packs what it
+    // holds, and the manager offers only to choose or to end.
+    db_.DataBasePath.clear();
+    PassChk = false;
+  }
   refillCategoryCombo();
   db_.setDirty(false);
   db_.ExpendDirty = false;
-  setTitle();
+  if (loaded) setTitle();
+  else setWindowTitle(titleBase());
   Q_EMIT databaseLoaded();
   // Once the filled list was shown: the list is painted a few milliseconds
   // after it was filled, and the user should not wait for this.
   QTimer::singleShot(kReturnMemoryDelayMs, this, [] { DataStore::returnFreedMemory(); });
+  return loaded;
 }
 
 bool OrderForm::DataBaseSave() {
@@ -772,7 +781,7 @@ void OrderForm::onOpenDatabase() {
       db_.DataBasePath = manager.ChosenDataBasePath;
       if (!AppPaths::folderExists(db_.DataBasePath + QStringLiteral("Backup")))
         QDir().mkdir(db_.DataBasePath + QStringLiteral("Backup"));
-      DataBaseLoad();
+      if (!DataBaseLoad()) onOpenDatabase();
     } else {
       setTitle();
     }
@@ -1192,7 +1201,9 @@ void OrderForm::onTempFolder() {
 BackupCommands OrderForm::backupCommands() {
   BackupCommands::Hooks h;
   h.DataBaseSave = [this] { return DataBaseSave(); };
-  h.DataBaseLoad = [this] { DataBaseLoad(); };
+  h.DataBaseLoad = [this] {
+    if (!DataBaseLoad()) onOpenDatabase();
+  };
   h.openDatabaseManager = [this] { onOpenDatabase(); };
   h.setPassChk = [this](bool on) { PassChk = on; };
   h.setPasswordMenu = [this](bool hasPassword) { setPassMenu(!hasPassword, hasPassword); };

@@ -59,8 +59,11 @@ class OrderForm : public QMainWindow, public PasswordHost, public OrderInputHost
   // ---- the open database ----
   Database& db() { return db_; }
   Prompt& prompt() { return prompt_; }
-  // Loads db().DataBasePath and resets the window to it.
-  void DataBaseLoad();
+  // Loads db().DataBasePath and resets the window to it. False when the
+  // folder could not be opened (its last save could be neither finished nor
+  // undone): then no database is open (no folder, no password accepted) and
+  // the caller lets the seller choose one, as for a folder that is gone.
+  bool DataBaseLoad();
   // Writes every table; true when everything was written. Leaves DirtyFlag alone.
   bool DataBaseSave();
   void onOpenDatabase();  // switch to another database through the manager

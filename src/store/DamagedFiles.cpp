@@ -4,6 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
+
+#include "platform/RegularFile.h"
+#include "store/SaveFaults.h"
 
 namespace DamagedFiles {
 
@@ -13,9 +17,11 @@ const QString kMark = QStringLiteral(".damaged-");
 
 QString stamp() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")); }
 
+// The bytes of the file at path; nothing for what is no file (never waited on).
 QByteArray bytesOf(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ? f.readAll() : QByteArray();
+  QByteArray bytes;
+  RegularFile::readWhole(path, &bytes);
+  return bytes;
 }
 
 // A copy of these bytes kept by an earlier load, if any.
@@ -50,6 +56,10 @@ Kept keepCopy(const QString& path) {
     k.ok = true;
     return k;
   }
+  // A pipe, a device or a folder at the name holds nothing a copy could take
+  // (and an open of a pipe would wait): it is moved aside whole, which also
+  // leaves the name free for the file written there.
+  if (!RegularFile::isRegular(path)) return moveAside(path);
   if (const QString earlier = earlierCopy(info); !earlier.isEmpty()) {
     k.ok = true;
     k.name = earlier;
@@ -69,13 +79,19 @@ Kept moveAside(const QString& path) {
     k.ok = true;
     return k;
   }
-  if (const QString earlier = earlierCopy(info); !earlier.isEmpty()) {
+  const bool regular = RegularFile::isRegular(path);
+  if (const QString earlier = regular ? earlierCopy(info) : QString(); !earlier.isEmpty()) {
     k.ok = QFile::remove(path);
     k.name = earlier;
     return k;
   }
   const QString aside = freeName(path);
-  if (!QFile::rename(path, aside)) return k;
+  // What is no file is renamed as it stands, never opened (a failed rename
+  // of QFile would go on to copy it).
+  if (SaveFaults* faults = SaveFaults::current(); faults && !faults->renameSucceeds()) return k;
+  const bool moved = regular ? QFile::rename(path, aside)
+                             : std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0;
+  if (!moved) return k;
   k.ok = k.fresh = true;
   k.name = QFileInfo(aside).fileName();
   return k;

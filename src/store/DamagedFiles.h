@@ -16,9 +16,11 @@ struct Kept {
 
 // Copies the file at path to "<path>.damaged-<now>". A kept copy of the same
 // bytes already beside it counts as kept (not fresh). A missing file is ok.
+// What is no regular file (a pipe, a device, a folder) is moved aside
+// instead, unopened, so that the name is free for the file written there.
 Kept keepCopy(const QString& path);
-// Renames the file aside instead of copying it (for a file that is about to
-// be removed).
+// Renames the file (or whatever stands at path) aside instead of copying it
+// (for a file that is about to be removed).
 Kept moveAside(const QString& path);
 
 // "載入時發生錯誤的檔案，原檔已保留為:" and one kept name a line.

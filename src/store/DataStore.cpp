@@ -10,6 +10,7 @@
 #include "platform/Codec.h"
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFile.h"
 #include "platform/SettingsStore.h"
 #include "store/DamagedFiles.h"
 #include "store/Decimal.h"
@@ -146,18 +147,13 @@ void DataStore::failed(const QString& fileName, const QString& message) {
 
 bool DataStore::readRecords(const QString& fileName, int n, const QString& failMessage,
                             const std::function<void(const QStringList&)>& addRow) {
-  const QString path = db_.filePath(fileName);
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+  // Read only when a file stands at the name: a pipe, a device or a folder
+  // there is never waited on, and fails as damage.
+  QByteArray bytes;
+  if (!RegularFile::readWhole(db_.filePath(fileName), &bytes)) {
     failed(fileName, failMessage);
     return false;
   }
-  const QByteArray bytes = f.readAll();
-  if (f.error() != QFile::NoError) {
-    failed(fileName, failMessage);
-    return false;
-  }
-  f.close();
   bool clean = true;
   const QString text = Codec::decode(bytes, &clean);
   QuotedFieldReader reader(text);
@@ -471,19 +467,38 @@ void DataStore::NumInit() {
   // unreadable, without a comma, of another month, with a counter that is
   // no whole number from 1 on) restarts at 1 and loses nothing. No word.
   QString text;
-  Codec::readTextFile(db_.filePath(QStringLiteral("Num.kdt")), &text);
+  const QString path = db_.filePath(QStringLiteral("Num.kdt"));
+  Codec::readTextFile(path, &text);
+  // A pipe, a device or a folder at its name is kept aside before the save
+  // writes the counter there (the seller is told then).
+  if (!RegularFile::isRegular(path) && QFileInfo::exists(path)) db_.damagedFiles << QStringLiteral("Num.kdt");
   const QStringList parts = text.section(u'\n', 0, 0).remove(u'\r').split(u',');
   if (parts.size() < 2 || parts[0].trimmed() != db_.NumStr) return;
   const double v = Num::roundHalfEven(Num::leading(parts[1]));
   if (v >= 1 && v < 2147483647.0) db_.num = static_cast<int>(v);
 }
 
-void DataStore::loadDatabase() {
+bool DataStore::loadDatabase() {
   db_.savedFiles.clear();
-  SaveTransaction::recover(db_.DataBasePath);
-  // Temporary files of a save killed before its commit (a journal that could
-  // not be finished keeps them).
-  SaveTransaction::removeLeftovers(db_.DataBasePath, DamagedFiles::writtenFiles());
+  if (!SaveTransaction::recover(db_.DataBasePath)) {
+    // The journal of a save could be neither finished nor undone (the folder
+    // takes no writes): the folder may hold part of the old files and part
+    // of the new. Nothing of it is read; the seller is told once.
+    clearTables();
+    prompt_.warn(QStringLiteral("[") + db_.DataBaseName + QStringLiteral("：") + db_.DataBasePath +
+                 QStringLiteral("]\r\n\r\n這個資料庫上次的儲存因為資料夾無法寫入，既無法完成也無法復原，"
+                                "為免顯示不完整的資料，這個資料庫沒有開啟。\r\n請確認資料夾可以寫入後，再重新開啟資料庫!"));
+    return false;
+  }
+  // Temporary files of a save killed before its commit.
+  const QStringList written = DamagedFiles::writtenFiles();
+  SaveTransaction::removeLeftovers(db_.DataBasePath, written);
+  // A folder at a name the save writes its own files under fails every save
+  // until it is moved: told now, once.
+  if (const QStringList blocked = SaveTransaction::blockedNames(db_.DataBasePath, written); !blocked.isEmpty())
+    prompt_.warn(QStringLiteral("資料庫的資料夾中，儲存資料要用到的下列名稱已被資料夾或其他不是檔案的項目佔用，"
+                                "移走之前資料都無法儲存:\r\n") +
+                 blocked.join(QStringLiteral("\r\n")));
   // The table files are read and split on the worker threads meanwhile;
   // each reader below takes its file's rows in the order of loading.
   prefetchTables();
@@ -505,6 +520,16 @@ void DataStore::loadDatabase() {
   progress_.close();
   prefetch_.reset();
   ImagesCnv();
+  return true;
+}
+
+void DataStore::clearTables() {
+  for (Table* t : {&db_.Order, &db_.Stock, &db_.Manuf, &db_.Guest, &db_.ManufStock, &db_.Expend, &db_.Images})
+    t->clear();
+  db_.settings.reset();
+  db_.damagedFiles.clear();
+  db_.NumStr.clear();
+  db_.num = 1;
 }
 
 void DataStore::returnFreedMemory() { ::malloc_trim(0); }

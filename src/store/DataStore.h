@@ -30,8 +30,11 @@ class DataStore {
   // Loads every file of db.DataBasePath: finishes an interrupted save, then
   // the counter, the settings files, the pictures, the tables behind the
   // progress window, and converts older picture files. The window's own
-  // steps (filter refill, title, flags) follow in the caller.
-  void loadDatabase();
+  // steps (filter refill, title, flags) follow in the caller. False when
+  // an interrupted save could be neither finished nor undone: then nothing
+  // is read (the tables are left empty) and the seller was told; the
+  // caller treats the database as one that cannot be opened.
+  bool loadDatabase();
 
   // Gives the memory the readers of a load set aside back to the system,
   // not only to the heap. It takes a while (page tables are flushed on every
@@ -114,6 +117,8 @@ class DataStore {
   static QString unencodableCell(const QString& fileName, const Table& table, int firstColumn, int columns);
   QString unencodableCategory() const;
   void failed(const QString& fileName, const QString& message);
+  // Empties the tables, settings and counter (a folder not opened).
+  void clearTables();
 
   Database& db_;
   Prompt& prompt_;

@@ -85,6 +85,17 @@ bool exists(const QString& path) {
   return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
+// What stands at a name the program makes its own files under (the
+// journal, a temporary file, an original kept aside): the entry itself, not
+// what a link there points at. Only a regular file can be one of ours.
+enum class Occupant { None, File, Folder, Other };
+Occupant occupantOf(const QString& path) {
+  struct stat st{};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return Occupant::None;
+  if (S_ISREG(st.st_mode)) return Occupant::File;
+  return S_ISDIR(st.st_mode) ? Occupant::Folder : Occupant::Other;
+}
+
 // Creates path as a new, empty file of ours for writing and returns its
 // descriptor (-1 on failure). Whatever stands at the name (a leftover, or a
 // link someone planted there) is removed first, never opened or written
@@ -214,7 +225,9 @@ std::vector<int> holdOriginals(const QString& dir, const std::vector<JournalLine
   held.reserve(lines.size());
   for (const JournalLine& l : lines) {
     if (l.original.isEmpty()) continue;
-    const int fd = ::open(QFile::encodeName(dir + l.original).constData(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: only held, never read, so a pipe at the name
+    // (whose open would wait for a writer) is held as harmlessly as a file.
+    const int fd = ::open(QFile::encodeName(dir + l.original).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd >= 0) held.push_back(fd);
   }
   return held;
@@ -241,7 +254,8 @@ void releaseLater(std::vector<int> held) {
 
 bool syncPath(const QString& path) {
   if (!flushing()) return true;
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting: whatever stands at the name, the open returns.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool ok = ::fsync(fd) == 0;
   ::close(fd);
@@ -408,6 +422,16 @@ bool SaveTransaction::commit() {
     lines.push_back({e.temp, e.name, originalOf(entries, e.name), true});
     journal += e.temp + u'\t' + e.name + u'\t' + lines.back().original + QStringLiteral("\r\n");
   }
+  // Nothing may stand where the originals are kept aside: an undoing puts
+  // back whatever it finds there, over the original it would have kept. A
+  // leftover there (a file, a pipe, a link) is removed; a folder cannot be,
+  // and the commit is refused while nothing has changed.
+  for (const auto& e : files_) {
+    if (::unlink(QFile::encodeName(folder_ + asideNameFor(e.name)).constData()) != 0 && errno != ENOENT) {
+      discard();
+      return false;
+    }
+  }
   const QString journalPath = folder_ + QString::fromLatin1(kJournal);
   const int journalFd = createNew(journalPath);
   if (journalFd < 0) {
@@ -496,7 +520,22 @@ void SaveTransaction::discard() {
 bool SaveTransaction::recover(const QString& folder) {
   const QString dir = AppPaths::withSlash(folder);
   const QString journalPath = dir + QString::fromLatin1(kJournal);
-  if (!QFileInfo::exists(journalPath)) return true;
+  switch (occupantOf(journalPath)) {
+    case Occupant::None:
+      return true;
+    case Occupant::Folder:
+      // No journal of ours and nothing to finish; it keeps every commit from
+      // writing its journal, which the load tells (blockedNames).
+      return true;
+    case Occupant::Other:
+      // A pipe, a device or a link: no journal of ours (a commit makes its
+      // journal a new file), holding nothing to follow. It is removed, as a
+      // commit removes whatever stands at its names, and never opened.
+      removeFile(journalPath);
+      return true;
+    case Occupant::File:
+      break;
+  }
   QString text;
   bool ok = Codec::readTextFile(journalPath, &text);
   if (ok) {
@@ -522,31 +561,62 @@ bool SaveTransaction::recover(const QString& folder) {
     }
     ok = replay(dir, followed, back);
   }
-  syncPath(dir);
+  // The journal goes only once what it asked is on disk: a folder that
+  // could not be synced keeps it, and the next transaction or load does its
+  // work again (every step of it can be done twice).
+  ok = syncPath(dir) && ok;
   if (ok) {
+    // Its removal need not reach the disk before anything else: a journal
+    // that comes back names renames already done.
     removeFile(journalPath);
     syncPath(dir);
   }
   return ok;
 }
 
+namespace {
+// The names of the folder that begin with "~" (those of our own files all
+// do); false when the folder could not be read.
+bool ownMarkedNames(const QString& dir, QStringList* held) {
+  return AppPaths::readEntries(dir, [held](std::string_view entry, unsigned char) {
+    if (!entry.empty() && entry.front() == '~')
+      *held << QFile::decodeName(QByteArray(entry.data(), static_cast<qsizetype>(entry.size())));
+  });
+}
+}  // namespace
+
 void SaveTransaction::removeLeftovers(const QString& folder, const QStringList& names) {
   const QString dir = AppPaths::withSlash(folder);
-  if (QFileInfo::exists(dir + QString::fromLatin1(kJournal))) return;
-  // Only names the folder holds are looked at (leftovers all begin with "~").
+  if (occupantOf(dir + QString::fromLatin1(kJournal)) == Occupant::File) return;
+  // Only names the folder holds are looked at.
   QStringList held;
-  const bool read = AppPaths::readEntries(dir, [&held](std::string_view entry, unsigned char) {
-    if (!entry.empty() && entry.front() == '~')
-      held << QFile::decodeName(QByteArray(entry.data(), static_cast<qsizetype>(entry.size())));
-  });
+  const bool read = ownMarkedNames(dir, &held);
   bool removed = false;
   for (const QString& name : names) {
     for (const QString& leftover : {tempNameFor(name), asideNameFor(name)}) {
       if (read && !held.contains(leftover)) continue;
-      if (QFileInfo(dir + leftover).isFile() && removeFile(dir + leftover)) removed = true;
+      // A file, or a pipe or link someone left there (the writers would
+      // replace it anyway); a folder stays (see blockedNames).
+      const Occupant o = occupantOf(dir + leftover);
+      if ((o == Occupant::File || o == Occupant::Other) && removeFile(dir + leftover)) removed = true;
     }
   }
   if (removed) syncPath(dir);
+}
+
+QStringList SaveTransaction::blockedNames(const QString& folder, const QStringList& names) {
+  const QString dir = AppPaths::withSlash(folder);
+  QStringList held;
+  const bool read = ownMarkedNames(dir, &held);
+  QStringList blocked;
+  QStringList ours{QString::fromLatin1(kJournal)};
+  for (const QString& name : names) ours << tempNameFor(name) << asideNameFor(name);
+  for (const QString& n : std::as_const(ours)) {
+    if (read && !held.contains(n)) continue;
+    const Occupant o = occupantOf(dir + n);
+    if (o == Occupant::Folder || o == Occupant::Other) blocked << n;
+  }
+  return blocked;
 }
 
 bool SaveTransaction::writeFile(const QString& folder, const QString& name, const QByteArray& bytes) {

@@ -87,14 +87,24 @@ class SaveTransaction {
 
   // Finishes what a journal left in folder asks: the undoing of a commit
   // that did not reach its switch, or the renames of one that did. Returns
-  // false when a journal was found but could not be completed (it stays).
+  // false when a journal was found but could not be completed, or its work
+  // not synced to disk (it stays): the folder may then hold a mix of old and
+  // new files. Only a regular file at the journal's name is a journal of
+  // ours; a pipe, device or link there is removed unopened, a folder left.
   static bool recover(const QString& folder);
 
   // Removes the temporary files an attempt killed before its commit left
   // behind: exactly "~<name>.tmp" (and an original "~<name>.old" whose
   // commit was finished) for each of names, nothing else. Only after
   // recover() succeeded (a journal still there needs them).
+  // A pipe or a link at such a name is removed too; a folder is not.
   static void removeLeftovers(const QString& folder, const QStringList& names);
+
+  // The names a save of names needs in folder (the journal's, and each
+  // one's temporary and kept-aside name) at which something stands that is
+  // no file and that no writer removes (a folder): every save fails until
+  // it is gone. After recover() and removeLeftovers(), which remove the rest.
+  static QStringList blockedNames(const QString& folder, const QStringList& names);
 
   // Writes one file atomically (its own transaction).
   static bool writeFile(const QString& folder, const QString& name, const QByteArray& bytes);

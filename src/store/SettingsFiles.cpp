@@ -8,6 +8,7 @@
 #include "platform/Codec.h"
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFile.h"
 #include "store/DamagedFiles.h"
 #include "store/QuotedFieldFile.h"
 #include "store/SaveTransaction.h"
@@ -34,12 +35,12 @@ struct FileText {
 
 bool has(const Database& db, const QString& name) { return AppPaths::exists(db.DataBasePath, name); }
 
+// Read only when a file stands at the name: a pipe, a device or a folder
+// there is never waited on and reads as unreadable.
 FileText readFile(const Database& db, const QString& name) {
   FileText out;
-  QFile f(db.filePath(name));
-  if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return out;
-  const QByteArray bytes = f.readAll();
-  if (f.error() != QFile::NoError) return out;
+  QByteArray bytes;
+  if (!RegularFile::readWhole(db.filePath(name), &bytes)) return out;
   out.readable = true;
   out.text = Codec::decode(bytes, &out.clean);
   return out;
@@ -277,7 +278,8 @@ void AutoBackupInit(Database& db, Prompt& prompt) {
     // A file that could not be read is kept (start-up removes "*.123").
     const DamagedFiles::Kept k = DamagedFiles::moveAside(db.filePath(name));
     if (k.fresh) prompt.message(DamagedFiles::keptText({k.name}), Prompt::Icon::Exclamation);
-    if (k.ok) return;
+    // What is no file (a pipe) is never copied aside, which would wait on it.
+    if (k.ok || !RegularFile::isRegular(db.filePath(name))) return;
   }
   // Set aside as AutoBackup.123 (start-up removes "*.123" later); an older
   // AutoBackup.123 gives way to it.

@@ -25,7 +25,9 @@
 #include "platform/ListView.h"
 #include "platform/Shell.h"
 #include "platform/SettingsStore.h"
+#include "store/DataStore.h"
 #include "store/DatabaseList.h"
+#include "store/Progress.h"
 #include "store/SaveTransaction.h"
 
 namespace {
@@ -272,6 +274,71 @@ TEST_F(MainWindow, AMissingFolderSendsTheUserToTheManager) {
   EXPECT_TRUE(f->PassChk);
   EXPECT_EQ(f->windowTitle(), kTitle + QStringLiteral(" - [好：") + db.path() + QStringLiteral("]"));
   EXPECT_EQ(ends, 0);
+}
+
+// A folder whose last save could be neither finished nor undone (the disk
+// still takes no writes) is not opened: one word, nothing of it read, and
+// the manager offers only to choose another database or to end; the exit
+// writes nothing into it. Once the disk takes writes again, it opens with
+// its old files.
+TEST_F(MainWindow, AFolderWhoseLastSaveCannotBeFinishedIsNotOpened) {
+  TestDir db;
+  db.put(QStringLiteral("Order1.kdt"), orderFile());
+  writeList({DatabaseList::entry(QStringLiteral("店"), db.path())});
+  storeDatabase(QStringLiteral("店"), db.path());
+  {
+    // A save cut short by a disk that stopped taking writes: Order1.kdt was
+    // moved aside and could not be put back.
+    Database d;
+    d.DataBasePath = db.path();
+    SilentProgress progress;
+    DataStore store(d, prompt, progress);
+    store.loadDatabase();
+    d.Order.setCell(1, OrderCell::OrderNote, QStringLiteral("改過"));
+    faults.failRenames(1, 1000000);
+    faults.failJournalSwitch();
+    ASSERT_FALSE(store.saveAttempt());
+    ASSERT_FALSE(db.has(QStringLiteral("Order1.kdt")));
+  }
+
+  auto f = std::make_unique<OrderForm>(prompt);  // with its own daily archive
+  f->endProgram = [this] { ++ends; };
+  f->quitProgram = [this] { ++quits; };
+  QString leave;
+  f->runOpenForm = [&](OpenForm& m) {
+    leave = m.leaveButton->text();
+    m.onLeave();
+  };
+  f->Form_Load();
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  EXPECT_EQ(prompt.shown[0].text,
+            QStringLiteral("[店：") + db.path() +
+                QStringLiteral("]\r\n\r\n這個資料庫上次的儲存因為資料夾無法寫入，既無法完成也無法復原，"
+                               "為免顯示不完整的資料，這個資料庫沒有開啟。\r\n請確認資料夾可以寫入後，再重新開啟資料庫!"));
+  EXPECT_EQ(prompt.shown[0].title, QStringLiteral("注意"));
+  EXPECT_TRUE(f->db().DataBasePath.isEmpty());
+  EXPECT_FALSE(f->PassChk);
+  EXPECT_EQ(f->db().Order.count(), 0);
+  EXPECT_EQ(f->windowTitle(), kTitle);
+  EXPECT_EQ(leave, QStringLiteral("結束"));
+  EXPECT_EQ(ends, 1);
+
+  const auto left = db.contents();
+  EXPECT_TRUE(f->close());
+  EXPECT_EQ(db.contents(), left);
+  EXPECT_TRUE(QDir(db.path() + QStringLiteral("Backup")).entryList(QDir::Files).isEmpty());
+
+  faults.failRenames(-1);
+  faults.failJournalSwitch(false);
+  prompt.clear();
+  storeDatabase(QStringLiteral("店"), db.path());
+  auto again = form();
+  again->Form_Load();
+  EXPECT_TRUE(prompt.shown.empty()) << prompt.texts().join(u'|').toStdString();
+  EXPECT_EQ(again->db().DataBasePath, db.path());
+  ASSERT_EQ(again->db().Order.count(), 1);
+  EXPECT_TRUE(again->db().Order.cell(1, OrderCell::OrderNote).isEmpty());
+  EXPECT_FALSE(db.has(QString::fromLatin1(SaveTransaction::kJournal)));
 }
 
 TEST_F(MainWindow, AProtectedDatabaseOpensOnlyWithItsPassword) {

@@ -604,6 +604,8 @@ TEST(TableFiles, ASaveNeverReplacesADamagedFileItCouldNotKeep) {
   ASSERT_EQ(l.db.damagedFiles, QStringList{QStringLiteral("Cate1.kdt")});
   l.prompt.clear();
   l.prompt.answer(Prompt::Answer::Ok).answer(Prompt::Answer::No);
+  ScopedSaveFaults faults;
+  faults.failRenames(0, 1);  // the folder cannot be moved aside
   EXPECT_FALSE(l.store.DataBaseSave());
   EXPECT_EQ(l.prompt.texts(), (QStringList{"載入時發生錯誤的檔案無法保留原檔，為免覆蓋原檔，資料未儲存:\r\nCate1.kdt",
                                            "儲存失敗，請按「是(Y)」再試一次"}));

@@ -1,9 +1,13 @@
 // List.dat and the order-number counter Num.kdt.
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "ScriptedPrompt.h"
 #include "TestDir.h"
+#include "Watchdog.h"
 #include "store/DataStore.h"
 #include "store/Database.h"
 #include "store/DatabaseList.h"
@@ -60,6 +64,35 @@ TEST(DatabaseList, OverFullFileKeepsTheFirstHundredAndTheOriginal) {
   bool kept = false;
   for (const QString& n : d.names()) kept = kept || (n.startsWith(QStringLiteral("List.dat.damaged-")) && d.get(n) == bytes);
   EXPECT_TRUE(kept);
+}
+
+// A pipe or a folder at List.dat is never opened: it is moved aside as a
+// list that could not be read, and the name is free for the manager's list.
+TEST(DatabaseList, WhatIsNoFileAtItsNameIsMovedAsideUnopened) {
+  for (const bool pipe : {true, false}) {
+    SCOPED_TRACE(pipe ? "pipe" : "folder");
+    TestDir d;
+    const QString list = d.file(QStringLiteral("List.dat"));
+    if (pipe)
+      ASSERT_EQ(::mkfifo(QFile::encodeName(list).constData(), 0600), 0);
+    else
+      ASSERT_TRUE(QDir(d.path()).mkdir(QStringLiteral("List.dat")));
+    Database db;
+    db.AppPath = d.path();
+    ScriptedPrompt p;
+    {
+      Watchdog guard(pipe ? "List.dat a pipe" : "List.dat a folder");
+      DatabaseList::DataBaseInit(db, p);
+    }
+    ASSERT_EQ(p.shown.size(), 1u);
+    const QString kept = QStringLiteral("載入時發生錯誤的檔案，原檔已保留為:\r\nList.dat.damaged-");
+    EXPECT_TRUE(p.shown[0].text.startsWith(kept)) << p.shown[0].text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(d.file(p.shown[0].text.mid(p.shown[0].text.indexOf(u'\n') + 1))));
+    EXPECT_FALSE(QFileInfo::exists(list));
+    const QStringList entries{QStringLiteral("店") + k1 + d.path()};
+    EXPECT_TRUE(DatabaseList::write(d.path(), entries));
+    EXPECT_EQ(d.get(QStringLiteral("List.dat")), big5(entries[0] + QStringLiteral("\r\n")));
+  }
 }
 
 struct CounterCase {

@@ -1,16 +1,20 @@
 // The temporary files of the save, the restore and the archive writer in a
-// folder someone else may reach, and the save's commit on a disk that stops
-// taking writes in the middle of it.
+// folder someone else may reach, the save's commit on a disk that stops
+// taking writes in the middle of it, and what is no file at a name of the
+// database folder.
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 
 #include "LoadedDatabase.h"
 #include "ScopedSaveFaults.h"
+#include "Watchdog.h"
 #include "store/BackupArchive.h"
 #include "store/SaveTransaction.h"
 
@@ -204,5 +208,211 @@ TEST(SaveCommit, AKillEndsWithTheOldFilesBeforeTheSwitchAndTheNewAfterIt) {
       EXPECT_FALSE(n.endsWith(QStringLiteral(".tmp"))) << n.toStdString();
       EXPECT_FALSE(n.endsWith(QStringLiteral(".old"))) << n.toStdString();
     }
+  }
+}
+
+namespace {
+
+const QString kJournal = QString::fromLatin1(SaveTransaction::kJournal);
+
+// Every table of db is empty.
+bool nothingRead(const Database& db) {
+  for (const Table* t : {&db.Order, &db.Stock, &db.Manuf, &db.Guest, &db.ManufStock, &db.Expend, &db.Images})
+    if (t->count() != 0) return false;
+  return db.settings.SupplierNames == DatabaseSettings().SupplierNames;
+}
+
+}  // namespace
+
+// The disk stops taking writes in the middle of a commit and still takes
+// none at the next load, so the journal can be neither finished nor undone:
+// the folder holds a table moved aside (1), new files beside old ones (3) or
+// the whole new set (26). The load reads nothing of it and says so once;
+// once the disk takes writes again, the next load finds the old files.
+TEST(SaveCommit, ALoadThatCannotFinishTheJournalShowsNothingOfTheFolder) {
+  const QString refusal = QStringLiteral(
+      "這個資料庫上次的儲存因為資料夾無法寫入，既無法完成也無法復原，為免顯示不完整的資料，這個資料庫沒有開啟。\r\n"
+      "請確認資料夾可以寫入後，再重新開啟資料庫!");
+  for (const int k : {1, 3, 26}) {
+    SCOPED_TRACE(k);
+    ScopedSaveFaults faults;
+    TestDir d;
+    copyGoldenNow(d);
+    std::map<QString, QByteArray> before;
+    {
+      Loaded l(d.path());
+      before = d.contents();
+      changeEveryTable(l.db);
+      faults.failRenames(k, 1000000);
+      faults.failJournalSwitch();
+      l.prompt.answer(Prompt::Answer::No);
+      ASSERT_FALSE(l.store.DataBaseSave());
+    }
+    ASSERT_TRUE(d.has(kJournal));
+
+    DataStore::readAhead(d.path());
+    Loaded refused(d.path());
+    EXPECT_FALSE(refused.loaded);
+    ASSERT_EQ(refused.prompt.shown.size(), 1u);
+    EXPECT_EQ(refused.prompt.shown[0].text, QStringLiteral("[：") + d.path() + QStringLiteral("]\r\n\r\n") + refusal);
+    EXPECT_EQ(refused.prompt.shown[0].title, QStringLiteral("注意"));
+    EXPECT_EQ(refused.prompt.shown[0].icon, Prompt::Icon::Exclamation);
+    EXPECT_TRUE(nothingRead(refused.db));
+    EXPECT_TRUE(refused.db.damagedFiles.isEmpty());
+    EXPECT_TRUE(d.has(kJournal));
+
+    faults.failRenames(-1);
+    faults.failJournalSwitch(false);
+    Loaded again(d.path());
+    EXPECT_TRUE(again.loaded);
+    EXPECT_TRUE(again.prompt.shown.empty()) << again.prompt.texts().join(u'|').toStdString();
+    EXPECT_NE(again.db.Order.cell(1, OrderCell::OrderNote), QStringLiteral("changed"));
+    EXPECT_EQ(again.db.Order.count(), 2);
+    EXPECT_EQ(d.contents(), before);
+  }
+}
+
+// What is no file, a pipe or a folder, at a name of the database folder is
+// never waited on: the load, the save, the daily archive and the restore
+// each end. At a table's, the counter's or a category list's name it is
+// damage: that file's load message once (the counter takes none), and it is
+// moved aside before the first save writes the name. At a name of the
+// save's own files a pipe is removed; a folder, which no writer removes, is
+// named at the load, and the saves and the restore are refused while it
+// stands.
+TEST(FilesOfTheFolder, WhatIsNoFileAtANameIsNeverWaitedOn) {
+  struct Case {
+    const char* name;
+    const char* loadMessage;  // nullptr: none
+  };
+  const Case cases[] = {
+      {"~Save.lst", nullptr},
+      {"~Order1.kdt.tmp", nullptr},
+      {"~Order1.kdt.old", nullptr},
+      {"Order1.kdt", "載入 Order 檔案發生錯誤!"},
+      {"Stock2.kdt", "載入 Stock2 檔案發生錯誤!"},
+      {"Cate4.kdt", "載入 Cate4.kdt 發生錯誤!"},
+      {"Num.kdt", nullptr},
+  };
+  TestDir source;
+  copyGoldenNow(source);
+  ASSERT_TRUE(WriteBackupArchive(source.path()));
+  const QByteArray archive = source.get(QString::fromLatin1(BackupArchive::kScratchName));
+  const QByteArray goldenOrders = source.get(QStringLiteral("Order1.kdt"));
+
+  for (const Case& c : cases) {
+    for (const bool pipe : {true, false}) {
+      const QString name = QString::fromLatin1(c.name);
+      const bool ours = name.startsWith(u'~');
+      const std::string label = std::string(pipe ? "a pipe at " : "a folder at ") + c.name;
+      SCOPED_TRACE(label);
+      const auto plant = [&](const TestDir& d) {
+        QFile::remove(d.file(name));
+        if (pipe)
+          ASSERT_EQ(::mkfifo(QFile::encodeName(d.file(name)).constData(), 0600), 0);
+        else
+          ASSERT_TRUE(QDir(d.path()).mkdir(name));
+      };
+      const auto standing = [&](const TestDir& d) { return QFileInfo::exists(d.file(name)) && !isRegularFile(d.file(name)); };
+
+      // A folder opened before, with the settings files its first load writes.
+      const auto opened = [](const TestDir& d) {
+        copyGoldenNow(d);
+        Loaded first(d.path());
+      };
+      TestDir d;
+      opened(d);
+      plant(d);
+      std::unique_ptr<Loaded> l;
+      {
+        Watchdog guard("load with " + label);
+        DataStore::readAhead(d.path());
+        l = std::make_unique<Loaded>(d.path());
+      }
+      EXPECT_TRUE(l->loaded);
+      QStringList told;
+      if (c.loadMessage) told << QString::fromUtf8(c.loadMessage);
+      if (ours && !pipe)
+        told << QStringLiteral("資料庫的資料夾中，儲存資料要用到的下列名稱已被資料夾或其他不是檔案的項目佔用，"
+                               "移走之前資料都無法儲存:\r\n") + name;
+      EXPECT_EQ(l->prompt.texts(), told);
+      if (ours) {
+        EXPECT_EQ(standing(d), !pipe);
+        if (pipe) plant(d);  // the save meets one too
+      }
+
+      // The save, as at exit, and the daily archive after it.
+      changeEveryTable(l->db);
+      l->prompt.clear();
+      if (ours && !pipe) l->prompt.answer(Prompt::Answer::No);
+      bool saved = false;
+      {
+        Watchdog guard("save with " + label);
+        saved = l->store.DataBaseSave();
+      }
+      {
+        Watchdog guard("daily archive with " + label);
+        AutoBackup(d.path(), QString(), nullptr, QDate(2024, 1, 31));
+      }
+      if (ours && !pipe) {
+        EXPECT_FALSE(saved);
+        EXPECT_TRUE(standing(d));
+        EXPECT_EQ(d.get(QStringLiteral("Order1.kdt")), goldenOrders);
+      } else {
+        EXPECT_TRUE(saved);
+        EXPECT_FALSE(standing(d));
+        EXPECT_FALSE(d.has(kJournal));
+        if (!ours) {
+          EXPECT_TRUE(isRegularFile(d.file(name)));
+          ASSERT_EQ(l->prompt.texts().size(), 1);
+          const QString kept = QStringLiteral("載入時發生錯誤的檔案，原檔已保留為:\r\n") + name + QStringLiteral(".damaged-");
+          EXPECT_TRUE(l->prompt.texts()[0].startsWith(kept)) << l->prompt.texts()[0].toStdString();
+          const QString aside = l->prompt.texts()[0].mid(l->prompt.texts()[0].indexOf(u'\n') + 1);
+          EXPECT_TRUE(QFileInfo::exists(d.file(aside)) && !isRegularFile(d.file(aside)));
+        }
+        Loaded again(d.path());
+        EXPECT_TRUE(again.prompt.shown.empty()) << again.prompt.texts().join(u'|').toStdString();
+        EXPECT_EQ(again.db.Guest.cell(1, GuestCell::CustomerNote), QStringLiteral("changed"));
+      }
+
+      // The restore.
+      TestDir r;
+      opened(r);
+      plant(r);
+      RestoreResult restored;
+      {
+        Watchdog guard("restore with " + label);
+        restored = RestoreBackupArchive(r.path(), archive);
+      }
+      if (ours) {
+        EXPECT_EQ(restored, pipe ? RestoreResult::Done : RestoreResult::Failed);
+        EXPECT_EQ(standing(r), !pipe);
+      }
+    }
+  }
+}
+
+// A commit that fails before it kept an original aside puts back only what
+// it kept: a file or a pipe someone left at the name it keeps an original
+// under never takes the original's place.
+TEST(SaveCommit, AnUndoingPutsBackOnlyTheOriginalsItKeptAside) {
+  for (const bool pipe : {false, true}) {
+    SCOPED_TRACE(pipe ? "pipe" : "file");
+    ScopedSaveFaults faults;
+    TestDir d;
+    copyGoldenNow(d);
+    Loaded l(d.path());
+    const auto before = d.contents();
+    const QString aside = d.file(QStringLiteral("~Member.kdt.old"));
+    if (pipe)
+      ASSERT_EQ(::mkfifo(QFile::encodeName(aside).constData(), 0600), 0);
+    else
+      d.put(QStringLiteral("~Member.kdt.old"), "left over");
+    changeEveryTable(l.db);
+    faults.failRenames(0, 1);
+    l.prompt.answer(Prompt::Answer::No);
+    EXPECT_FALSE(l.store.DataBaseSave());
+    EXPECT_TRUE(isRegularFile(d.file(QStringLiteral("Member.kdt"))));
+    EXPECT_EQ(d.contents(), before);
   }
 }

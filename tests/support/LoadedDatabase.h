@@ -16,9 +16,10 @@ struct Loaded {
   ScriptedPrompt prompt;
   SilentProgress progress;
   DataStore store{db, prompt, progress};
+  bool loaded = false;  // what loadDatabase answered
   explicit Loaded(const QString& path) {
     db.DataBasePath = path;
-    store.loadDatabase();
+    loaded = store.loadDatabase();
   }
 };
 
