@@ -3,7 +3,6 @@
 #include <QHash>
 
 #include "customers/GuestFind.h"
-#include "platform/Shell.h"
 #include "store/Database.h"
 
 namespace GuestHistory {
@@ -23,15 +22,6 @@ QString priceCell(const QString& linePrice, const QString& discountPercent) {
   if (discountPercent.isEmpty()) return linePrice;
   const Decimal share = Decimal::leading(discountPercent) * Decimal::leading(u"0.01");
   return linePrice + QStringLiteral(" x ") + share.toText();
-}
-
-QUrl webAddress(const QString& cell) {
-  const QUrl url = Shell::urlFor(cell);
-  if (!url.isValid()) return {};
-  const QString scheme = url.scheme().toLower();
-  if (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("ftp"))
-    return {};
-  return url;
 }
 
 Result build(const Database& db, const QString& account, const QString& category, const QString& search) {

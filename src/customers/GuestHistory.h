@@ -6,7 +6,6 @@
 // Stock row order, wherever they lie in Stock.
 #include <QString>
 #include <QStringList>
-#include <QUrl>
 #include <vector>
 
 #include "store/Decimal.h"
@@ -37,9 +36,5 @@ Result build(const Database& db, const QString& account, const QString& category
 // discount " x " and the share paid as a plain number ("x 0.95" for 95,
 // "x 1" for 100, "x 0.05" for 5).
 QString priceCell(const QString& linePrice, const QString& discountPercent);
-
-// The address "連結" opens for a web-address cell: http, https and ftp
-// (text starting "www." taken as http); an invalid QUrl for anything else.
-QUrl webAddress(const QString& cell);
 
 }  // namespace GuestHistory

@@ -105,8 +105,7 @@ void GuestManuf::onSearch() { fill(productNameEdit->text()); }
 void GuestManuf::onOpenLink() {
   const int row = historyList->currentRow();
   if (row < 0) return;
-  const QUrl url = GuestHistory::webAddress(historyList->text(row, GuestHistory::Url));
-  if (url.isValid()) Shell::openUrl(url.toString(), prompt_);
+  Shell::openWebAddress(historyList->text(row, GuestHistory::Url), prompt_);
 }
 
 void GuestManuf::onExport() {

@@ -968,7 +968,7 @@ void OrderForm::onMarkSelectedShipped() {
 
 void OrderForm::onEmailSelected() {
   const QUrl url = SelectionTools::emailSelected(db_, prompt_, listedIndexes(true));
-  if (!url.isEmpty()) Shell::openUrl(url.toString(), prompt_);
+  if (!url.isEmpty()) Shell::openUrl(QString::fromLatin1(url.toEncoded()), prompt_);
 }
 
 void OrderForm::CheckViewMoney() {

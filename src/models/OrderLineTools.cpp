@@ -125,16 +125,6 @@ void untickSelected(OrderLines& lines, const std::vector<bool>& selected, bool d
   }
 }
 
-QUrl webAddress(const QString& text) {
-  QString t = text.trimmed();
-  if (t.isEmpty()) return {};
-  if (t.startsWith(QStringLiteral("www."), Qt::CaseInsensitive)) t.prepend(QStringLiteral("http://"));
-  const QUrl url(t, QUrl::StrictMode);
-  const QString scheme = url.scheme().toLower();
-  if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https")) return {};
-  return url;
-}
-
 QString picturePath(const Database& db, const QString& name, const QString& category) {
   return ProductLookup::picturePathOf(db, name, category);
 }

@@ -1,11 +1,11 @@
 #pragma once
 // The tools of the order editor's line list, without any window: stock given
-// back by a delete, moving, sorting, ticking with the date mark, and the web
-// address and picture of a line. The editor reads its lines and selection
-// flags out of its line list, calls these, and writes them back.
+// back by a delete, moving, sorting, ticking with the date mark, and the
+// picture of a line (its web address is Shell::webAddress). The editor reads
+// its lines and selection flags out of its line list, calls these, and
+// writes them back.
 #include <QDate>
 #include <QString>
-#include <QUrl>
 #include <functional>
 #include <vector>
 
@@ -58,10 +58,6 @@ void tickSelected(OrderLines& lines, const std::vector<bool>& selected, bool dat
 // "取消勾選": every selected ticked line loses a leading "*" (when dateMark
 // is on); every selected line is unticked.
 void untickSelected(OrderLines& lines, const std::vector<bool>& selected, bool dateMark);
-
-// The web address of a line as it may be opened: http and https only; a
-// text starting "www." gets "http://". An invalid QUrl means nothing opens.
-QUrl webAddress(const QString& text);
 
 // The picture file of a product: the path of the first Images row of that
 // name and category with "<DataBasePath>" put back; "" when there is none.

@@ -870,8 +870,7 @@ void OrderInput::onDeleteLines() {
 void OrderInput::onOpenUrl() {
   const int row = lineList->currentRow();
   if (lineList->rowCount() == 0 || row < 0) return;
-  const QUrl url = OrderLineTools::webAddress(lineList->text(row, LineCol::Url));
-  if (url.isValid()) Shell::openUrl(url.toString(), prompt_);
+  Shell::openWebAddress(lineList->text(row, LineCol::Url), prompt_);
 }
 
 void OrderInput::onViewPicture() {

@@ -2,6 +2,7 @@
 // Message boxes, input boxes and file/folder dialogs. Windows and store code
 // talk to the user only through this interface, so tests can answer for them.
 #include <QString>
+#include <memory>
 #include <optional>
 
 class Prompt {
@@ -10,7 +11,16 @@ class Prompt {
   enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
   enum class Answer { Ok, Cancel, Yes, No };
 
+  Prompt() = default;
+  // A copy is a prompt of its own, with a lifetime of its own.
+  Prompt(const Prompt&) {}
+  Prompt& operator=(const Prompt&) { return *this; }
   virtual ~Prompt() = default;
+
+  // Expires when this prompt is destroyed. What has something to say after
+  // the command that asked returned (an opener that failed a moment later)
+  // looks here first, so it never talks to a prompt that is gone.
+  std::weak_ptr<void> lifetime() const { return alive_; }
 
   // A message box. An empty title shows "Kestrin".
   virtual Answer message(const QString& text, Icon icon = Icon::None, Buttons buttons = Buttons::Ok,
@@ -36,4 +46,7 @@ class Prompt {
   bool askYesNo(const QString& text, const QString& title = {}, Icon icon = Icon::Exclamation) {
     return message(text, icon, Buttons::YesNo, title) == Answer::Yes;
   }
+
+ private:
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

@@ -1,9 +1,11 @@
 #include "platform/Shell.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
+#include <memory>
 
 #include "platform/Prompt.h"
 
@@ -13,17 +15,50 @@ std::function<bool(const QUrl&)> openHook;
 
 namespace {
 
-bool open(const QUrl& url) {
-  if (openHook) return openHook(url);
-  return QDesktopServices::openUrl(url);
+int running = 0;
+
+// Hands url to the opener; when no program takes it, the user is told
+// `notOpened` through prompt: at once when the opener is missing or does not
+// start, otherwise when it fails within the grace period (see Shell.h).
+bool openOrTell(const QUrl& url, Prompt& prompt, const QString& notOpened) {
+  if (openHook) {
+    if (openHook(url)) return true;
+    prompt.warn(notOpened);
+    return false;
+  }
+  auto* opener = new QProcess;
+  opener->setProgram(QStringLiteral("xdg-open"));
+  opener->setArguments({url.toString(QUrl::FullyEncoded)});
+  // The opener and what it starts (a browser it may wait for) share the
+  // program's output; a pipe of ours would break when the opener is gone.
+  opener->setProcessChannelMode(QProcess::ForwardedChannels);
+  opener->setStandardInputFile(QProcess::nullDevice());
+  opener->start();
+  // Only as long as it takes to start a program: a missing opener is told
+  // at once.
+  if (!opener->waitForStarted()) {
+    delete opener;
+    prompt.warn(notOpened);
+    return false;
+  }
+  ++running;
+  // Past the grace period the opener counts as having opened the address.
+  auto decided = std::make_shared<bool>(false);
+  QTimer::singleShot(OpenerGraceMs, opener, [decided] { *decided = true; });
+  QObject::connect(opener, &QProcess::finished, opener,
+                   [opener, decided, notOpened, asker = &prompt, alive = prompt.lifetime()](
+                       int exitCode, QProcess::ExitStatus status) {
+                     --running;
+                     opener->deleteLater();  // never while it runs: that would kill it
+                     const bool failed = status == QProcess::CrashExit || exitCode != 0;
+                     if (*decided || !failed) return;
+                     *decided = true;
+                     if (!alive.expired()) asker->warn(notOpened);
+                   });
+  return true;
 }
 
-// An address no program took is reported, as the desktop's shell does.
-bool openOrTell(const QUrl& url, Prompt& prompt) {
-  if (open(url)) return true;
-  prompt.warn(addressNotOpenedText(url));
-  return false;
-}
+bool openOrTell(const QUrl& url, Prompt& prompt) { return openOrTell(url, prompt, addressNotOpenedText(url)); }
 
 // Every address of the entries: an entry may hold several, separated by
 // ";" or ","; blanks around them and empty ones are dropped.
@@ -56,8 +91,24 @@ QUrl urlFor(const QString& text) {
   return url;
 }
 
+int openersRunning() { return running; }
+
 bool openUrl(const QString& text, Prompt& prompt) {
   const QUrl url = urlFor(text);
+  if (!url.isValid()) return false;
+  return openOrTell(url, prompt);
+}
+
+QUrl webAddress(const QString& text) {
+  const QUrl url = urlFor(text);
+  const QString scheme = url.scheme().toLower();
+  if (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("ftp"))
+    return {};
+  return url;
+}
+
+bool openWebAddress(const QString& text, Prompt& prompt) {
+  const QUrl url = webAddress(text);
   if (!url.isValid()) return false;
   return openOrTell(url, prompt);
 }
@@ -104,15 +155,9 @@ QString addressNotOpenedText(const QUrl& url) {
   return text.arg(addressShown(url));
 }
 
-bool openLocalFile(const QString& path) {
-  if (path.isEmpty()) return false;
-  return open(QUrl::fromLocalFile(path));
-}
-
 bool showLocalFile(const QString& path, Prompt& prompt) {
-  if (openLocalFile(path)) return true;
-  prompt.warn(notOpenedText(path));
-  return false;
+  if (path.isEmpty()) return false;
+  return openOrTell(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), prompt, notOpenedText(path));
 }
 
 QString notOpenedText(const QString& path) {

@@ -44,12 +44,6 @@ constexpr int kMargin = 8;      // searchButton's distance from the top: the mar
 
 int px(int twips) { return WindowTweaks::pixelsFromTwips(twips); }
 
-// Only web addresses leave the program from a line's URL.
-bool isWebAddress(const QUrl& url) {
-  const QString s = url.scheme().toLower();
-  return s == QLatin1String("http") || s == QLatin1String("https") || s == QLatin1String("ftp");
-}
-
 }  // namespace
 
 StockForm::StockForm(Database& db, Prompt& prompt, OrderListHost& host, QWidget* parent)
@@ -376,10 +370,7 @@ void StockForm::onSelectAll() {
 void StockForm::onOpenLink() {
   const int row = lineList->currentRow();
   if (lineList->rowCount() == 0 || row < 0) return;
-  const QString text = lineList->text(row, StockList::Url);
-  if (text.isEmpty()) return;
-  const QUrl url = Shell::urlFor(text);
-  if (url.isValid() && isWebAddress(url)) Shell::openUrl(text, prompt_);
+  Shell::openWebAddress(lineList->text(row, StockList::Url), prompt_);
 }
 
 void StockForm::onViewPicture() {

@@ -58,26 +58,10 @@ TEST(GuestHistory, SearchLooksInProductNamesIgnoringCase) {
   EXPECT_EQ(GuestHistory::build(f.db, "amy", "露天", "").rows.size(), 3u);
 }
 
-TEST(GuestHistory, PriceCellAndWebAddresses) {
+TEST(GuestHistory, PriceCell) {
   const std::pair<const char*, const char*> prices[] = {
       {"95", "100 x 0.95"}, {"100", "100 x 1"}, {"5", "100 x 0.05"}, {"87.5", "100 x 0.875"}, {"", "100"}};
   for (const auto& [percent, cell] : prices) EXPECT_EQ(GuestHistory::priceCell("100", percent), cell) << percent;
-
-  const std::pair<const char*, const char*> urls[] = {
-      {"http://shop.example.com/cup", "http://shop.example.com/cup"},
-      {"https://a.example.com/x?y=1", "https://a.example.com/x?y=1"},
-      {"ftp://files.example.com/a", "ftp://files.example.com/a"},
-      {"www.example.com/box", "http://www.example.com/box"},
-      {"mailto:a@example.com", nullptr},
-      {"javascript:alert(1)", nullptr},
-      {"file:///etc/passwd", nullptr},
-      {"", nullptr},
-  };
-  for (const auto& [cell, opened] : urls) {
-    const QUrl u = GuestHistory::webAddress(QString::fromUtf8(cell));
-    if (opened) EXPECT_EQ(u.toString(), QString::fromUtf8(opened)) << cell;
-    else EXPECT_FALSE(u.isValid()) << cell;
-  }
 }
 
 TEST(GuestFind, FieldSearchNeedsEveryCondition) {

@@ -131,16 +131,6 @@ TEST(OrderLineTools, TicksAndDateMarks) {
   for (const auto& x : lines) EXPECT_FALSE(x.ticked);
 }
 
-TEST(OrderLineTools, WebAddressesOpenOnlyHttp) {
-  EXPECT_EQ(OrderLineTools::webAddress("https://shop.example/item?1").toString(), "https://shop.example/item?1");
-  EXPECT_EQ(OrderLineTools::webAddress(" www.example.com/a ").toString(), "http://www.example.com/a");
-  for (const char* bad : {"", "file:///etc/passwd", "javascript:alert(1)", "ftp://x.example/", "mailto:a@b.c",
-                          "/usr/bin/xterm", "http://"}) {
-    SCOPED_TRACE(bad);
-    EXPECT_FALSE(OrderLineTools::webAddress(bad).isValid());
-  }
-}
-
 TEST(OrderLineTools, PicturePath) {
   Database db;
   db.DataBasePath = "/data/shop/";

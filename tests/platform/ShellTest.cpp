@@ -1,9 +1,16 @@
-#include <functional>
+#include <sys/stat.h>
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
+#include "OpenerOnPath.h"
 #include "ScriptedPrompt.h"
+#include "TestDir.h"
+#include "WaitUntil.h"
 #include "platform/Clipboard.h"
 #include "platform/Shell.h"
 
@@ -34,6 +41,7 @@ TEST(Shell, OpenUrlOpensOnlyWebAndMailAddresses) {
       {"  www.example.com/x  ", "http://www.example.com/x"},
       {"WWW.example.com", "http://WWW.example.com"},
       {"mailto:a@example.com", "mailto:a@example.com"},
+      {"http://www.example.tw/商 頁%20", "http://www.example.tw/%E5%95%86%20%E9%A0%81%20"},
       {"", nullptr},
       {"   ", nullptr},
       {"example.com", nullptr},
@@ -150,13 +158,119 @@ TEST(Shell, ShownAddressCutKeepsWholeCharacters) {
   }
 }
 
-TEST(Shell, OpenLocalFileHandsAFileUrl) {
+TEST(Shell, ShowLocalFileHandsAFileUrl) {
   Recorder rec;
-  EXPECT_TRUE(Shell::openLocalFile(QStringLiteral("/tmp/資料 夾/temp.htm")));
-  EXPECT_FALSE(Shell::openLocalFile(QString()));
+  ScriptedPrompt prompt;
+  EXPECT_TRUE(Shell::showLocalFile(QStringLiteral("/tmp/資料 夾/temp.htm"), prompt));
+  EXPECT_FALSE(Shell::showLocalFile(QString(), prompt));
   ASSERT_EQ(rec.opened.size(), 1u);
   EXPECT_TRUE(rec.opened[0].isLocalFile());
   EXPECT_EQ(rec.opened[0].toLocalFile(), QStringLiteral("/tmp/資料 夾/temp.htm"));
+  EXPECT_TRUE(prompt.shown.empty());
+}
+
+// ---- the desktop's opener itself (a script named xdg-open on PATH) ----
+
+namespace {
+bool openersEnded() {
+  return waitUntil([] { return Shell::openersRunning() == 0; }, 10000);
+}
+}  // namespace
+
+// The opener gets the address as its one argument, percent-encoded. One
+// that ends with a failure (no mail program, no browser) is told in one
+// message, after the call returned; one that succeeds is not; none on PATH
+// is told at once.
+TEST(Shell, AnOpenerThatFailsIsReportedOnce) {
+  TestDir pages;
+  const QString page = pages.file(QStringLiteral("出貨 單.htm"));
+  const QByteArray gioFails = "echo \"gio: $1: Operation not supported\" >&2\nexit 4";
+  struct Case {
+    const char* name;
+    QByteArray opener;  // null: no opener on PATH
+    std::function<bool(Prompt&)> open;
+    QString given;  // what the opener is handed; "" nothing
+    QString told;   // "" nothing
+  };
+  const Case cases[] = {
+      {"browser missing", gioFails,
+       [](Prompt& p) { return Shell::openUrl(QStringLiteral("http://www.example.tw/商 頁"), p); },
+       QStringLiteral("http://www.example.tw/%E5%95%86%20%E9%A0%81"),
+       Shell::addressNotOpenedText(QUrl(QStringLiteral("http://www.example.tw/商 頁")))},
+      {"mail program missing", "exit 3",
+       [](Prompt& p) { return Shell::openMail({QStringLiteral("王@x.tw; b@x.tw")}, p); },
+       QStringLiteral("mailto:%E7%8E%8B@x.tw,b@x.tw"),
+       QStringLiteral("無法用郵件程式寫信（找不到可以寫信的郵件程式）：\nmailto:王@x.tw, b@x.tw")},
+      {"opener crashes", "kill -SEGV $$", [&](Prompt& p) { return Shell::showLocalFile(page, p); },
+       QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded), Shell::notOpenedText(page)},
+      {"opened", "exit 0", [](Prompt& p) { return Shell::openUrl(QStringLiteral("ftp://files.example.tw/a"), p); },
+       QStringLiteral("ftp://files.example.tw/a"), {}},
+      {"no opener", {}, [](Prompt& p) { return Shell::openUrl(QStringLiteral("www.example.tw"), p); }, {},
+       Shell::addressNotOpenedText(QUrl(QStringLiteral("http://www.example.tw")))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenerOnPath opener(c.opener);
+    ScriptedPrompt prompt;
+    const bool started = !c.opener.isNull();
+    EXPECT_EQ(c.open(prompt), started);
+    // A missing opener is told at once; a running one is not waited for.
+    EXPECT_EQ(prompt.shown.size(), started ? 0u : 1u);
+    ASSERT_TRUE(openersEnded());
+    EXPECT_EQ(opener.given(), c.given.isEmpty() ? QStringList() : QStringList{c.given});
+    if (c.told.isEmpty()) {
+      EXPECT_TRUE(prompt.shown.empty());
+      continue;
+    }
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text, c.told);
+    EXPECT_EQ(prompt.shown[0].title, QStringLiteral("注意"));
+    EXPECT_EQ(prompt.shown[0].icon, Prompt::Icon::Exclamation);
+  }
+}
+
+// An opener still running after the grace period has opened the address
+// (it waits for the browser it started): its later failure says nothing.
+TEST(Shell, AnOpenerStillRunningAfterTheGraceCountsAsOpened) {
+  TestDir gate;
+  const QString fifo = gate.file(QStringLiteral("gate"));
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  OpenerOnPath opener("read line < '" + QFile::encodeName(fifo) + "'\nexit 4");
+  ScriptedPrompt prompt;
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_TRUE(Shell::openUrl(QStringLiteral("https://shop.example.tw/"), prompt));
+  ASSERT_FALSE(waitUntil([&] { return Shell::openersRunning() == 0; }, Shell::OpenerGraceMs + 300));
+  EXPECT_GT(clock.elapsed(), Shell::OpenerGraceMs);
+  QFile release(fifo);
+  ASSERT_TRUE(release.open(QIODevice::WriteOnly));
+  release.write("go\n");
+  release.close();
+  ASSERT_TRUE(openersEnded());
+  EXPECT_EQ(opener.given(), QStringList{"https://shop.example.tw/"});
+  EXPECT_TRUE(prompt.shown.empty());
+}
+
+// The command's prompt may be gone by the time its opener fails: the
+// failure is then told to nobody, never to the prompt that was.
+TEST(Shell, AFailureAfterThePromptIsGoneReachesNoPrompt) {
+  OpenerOnPath opener("exit 4");
+  QStringList heard;
+  struct Listener : ScriptedPrompt {
+    QStringList* heard = nullptr;
+    Answer message(const QString& text, Icon, Buttons, const QString&) override {
+      *heard << text;
+      return Answer::Ok;
+    }
+  };
+  std::optional<Listener> gone(std::in_place);
+  gone->heard = &heard;
+  EXPECT_TRUE(Shell::openUrl(QStringLiteral("http://example.tw/"), *gone));
+  ScriptedPrompt copy = *gone;  // a copy lives on as a prompt of its own
+  gone.reset();
+  ASSERT_TRUE(openersEnded());
+  EXPECT_TRUE(heard.isEmpty());
+  EXPECT_TRUE(copy.shown.empty());
 }
 
 TEST(Clipboard, LinesEndAtLfAndCrLf) {
