@@ -263,7 +263,7 @@ void GuestInput::importText(const QString& text) {
 
 QString GuestInput::mailAddress() const {
   const QString mail = emailEdit->text();
-  return mail.isEmpty() ? QString() : QStringLiteral("mailto:") + mail;
+  return mail.isEmpty() ? QString() : Shell::mailtoUrl({mail});
 }
 
 void GuestInput::onMail() {

@@ -81,7 +81,8 @@ class GuestInput : public QDialog {
   void importText(const QString& text);
   void onMail();
   void onEditCategories();
-  // The address "寫信" opens: "mailto:" and the Email box's text; empty when
+  // The address "寫信" opens: the Email box's addresses (one, or several
+  // separated by ";" or ",") as a mailto list (Shell::mailtoUrl); empty when
   // the box is empty.
   QString mailAddress() const;
 

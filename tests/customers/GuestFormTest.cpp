@@ -388,26 +388,34 @@ TEST_F(GuestFormTest, DialogFromTheEditorHandsTheCustomerBack) {
   EXPECT_EQ(next.categoryCombo->currentText(), "露天");
   EXPECT_EQ(next.accountEdit->text(), "");
   EXPECT_EQ(next.mailAddress(), "");
-  next.emailEdit->setText(" a b@x.tw");
-  EXPECT_EQ(next.mailAddress(), "mailto: a b@x.tw");
+  next.emailEdit->setText(" a b@x.tw; 王@x.tw");
+  EXPECT_EQ(next.mailAddress(), "mailto:a%20b@x.tw,%E7%8E%8B@x.tw");
 }
 
-// 寫信 without a mail program: the seller is told which address it was.
+// 寫信 without a mail program: the seller is told which address it was; a
+// long list of addresses is cut after its last whole address that fits.
 TEST_F(GuestFormTest, MailButtonWithoutAMailProgramSaysSo) {
+  QStringList buyers;
+  for (int i = 0; i < 20; ++i) buyers << QStringLiteral("buyer%1@example.com").arg(i, 2, 10, QLatin1Char('0'));
   GuestInput next(db, prompt);
   next.openNew(3, QString());
-  next.emailEdit->setText(" a b@x.tw");
   std::vector<QUrl> opened;
   Shell::openHook = [&](const QUrl& u) {
     opened.push_back(u);
     return false;
   };
+  next.emailEdit->setText(" a b@x.tw");
+  next.mailButton->click();
+  next.emailEdit->setText(buyers.join(u';'));
   next.mailButton->click();
   next.emailEdit->clear();
   next.mailButton->click();  // an empty box opens nothing
   Shell::openHook = nullptr;
-  EXPECT_EQ(opened.size(), 1u);
-  EXPECT_EQ(prompt.texts(), QStringList{"無法用郵件程式寫信（找不到可以寫信的郵件程式）：\nmailto: a b@x.tw"});
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[1].toString(QUrl::FullyEncoded), "mailto:" + buyers.join(u','));
+  const QString notOpened = QStringLiteral("無法用郵件程式寫信（找不到可以寫信的郵件程式）：\nmailto:");
+  EXPECT_EQ(prompt.texts(), (QStringList{notOpened + "a b@x.tw",
+                                         notOpened + buyers.mid(0, 9).join(QStringLiteral(", ")) + ", …"}));
   EXPECT_EQ(prompt.shown[0].title, "注意");
 }
 
