@@ -1,14 +1,19 @@
 #include "platform/QtPrompt.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
+#include <QTextBoundaryFinder>
 #include <QWindow>
+#include <iterator>
 
 #include "platform/AppPaths.h"
 #include "platform/FileDialogFolders.h"
@@ -44,7 +49,66 @@ bool belongsTo(const QWidget* w, const QWidget* window) {
   return false;
 }
 
+// The break opportunity put into pieces a label cannot break.
+constexpr QChar kBreak(0x200B);
+
+// The separators a piece too wide is broken after, in sets: those of the
+// first set found in it; within each part, those of the next sets.
+const QString kSeparators[] = {QStringLiteral(";,"), QStringLiteral("/?&=#"), QStringLiteral(".@-_:")};
+
+// piece (no blank inside) with break opportunities where it is wider than
+// room: after the separators of the first set from `level` on that occurs in
+// it, each part seen to the same way; else between its characters (never
+// inside one: a surrogate pair or a letter with its marks stays together).
+QString broken(const QString& piece, const QFontMetrics& metrics, int room, size_t level) {
+  if (metrics.horizontalAdvance(piece) <= room) return piece;
+  for (; level < std::size(kSeparators); ++level) {
+    QStringList parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i + 1 < piece.size(); ++i) {
+      if (kSeparators[level].contains(piece.at(i))) {
+        parts << piece.mid(start, i + 1 - start);
+        start = i + 1;
+      }
+    }
+    if (parts.isEmpty()) continue;
+    parts << piece.mid(start);
+    QString out;
+    for (const QString& part : parts) {
+      if (!out.isEmpty()) out += kBreak;
+      out += broken(part, metrics, room, level + 1);
+    }
+    return out;
+  }
+  QString out;
+  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, piece);
+  qsizetype start = 0;
+  for (qsizetype end = characters.toNextBoundary(); end != -1; end = characters.toNextBoundary()) {
+    if (start > 0) out += kBreak;
+    out += piece.mid(start, end - start);
+    start = end;
+  }
+  return out;
+}
+
 }  // namespace
+
+QString QtPrompt::breakableText(const QString& text, const QFontMetrics& metrics, int room) {
+  if (text.contains(kBreak)) return text;
+  QString out;
+  QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+  qsizetype start = 0;
+  for (qsizetype end = lines.toNextBoundary(); end != -1; end = lines.toNextBoundary()) {
+    // A piece between two places the label may break, with the blanks or the
+    // line end that close it.
+    const QString piece = text.mid(start, end - start);
+    qsizetype word = piece.size();
+    while (word > 0 && piece.at(word - 1).isSpace()) --word;
+    out += broken(piece.left(word), metrics, room, 0) + piece.mid(word);
+    start = end;
+  }
+  return out;
+}
 
 QtPrompt::QtPrompt(QWidget* parent) : parent_(parent), focusWatch_(std::make_unique<QObject>()) {
   auto noteActive = [this] {
@@ -126,7 +190,30 @@ Prompt::Answer QtPrompt::message(const QString& text, Icon icon, Buttons buttons
     box->setTextFormat(Qt::RichText);
     box->setText(table);
   } else {
-    box->setText(text);
+    // Plain text always (a message that happens to start like a tag is not
+    // read as HTML), with long pieces made breakable: the box widens to at
+    // most half its screen (500 px) before it wraps, and its label has that
+    // less the icon and margins; two thirds of it always fit. Without that,
+    // a piece wider than the box may grow makes QMessageBox as wide as the
+    // screen (its frame beyond both edges), clip the piece, and take another
+    // size just after it appears: a size Qt asks for while the window
+    // manager is still framing the box can carry a place Qt has wrong for
+    // that moment, and the box lands at the screen's corner with its title
+    // bar above it.
+    box->setTextFormat(Qt::PlainText);
+    const QScreen* screen = box->screen() ? box->screen() : QGuiApplication::primaryScreen();
+    const int widest = qMin(screen ? screen->availableGeometry().width() / 2 : 500, 500);
+    const QString shown = breakableText(text, QFontMetrics(box->font()), widest * 2 / 3);
+    box->setText(shown);
+    // What the seller selects and copies from the box is the caller's text,
+    // without the breaks: to the clipboard or the selection.
+    if (shown != text) {
+      QClipboard* clipboard = QGuiApplication::clipboard();
+      QObject::connect(clipboard, &QClipboard::changed, box, [clipboard, shown](QClipboard::Mode mode) {
+        const QString copied = clipboard->text(mode);
+        if (copied.contains(kBreak) && shown.contains(copied)) clipboard->setText(QString(copied).remove(kBreak), mode);
+      });
+    }
   }
   switch (icon) {
     case Icon::None: box->setIcon(QMessageBox::NoIcon); break;

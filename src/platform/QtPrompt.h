@@ -20,6 +20,7 @@
 #include "platform/Prompt.h"
 
 class QDialog;
+class QFontMetrics;
 
 class QtPrompt : public Prompt {
  public:
@@ -43,6 +44,19 @@ class QtPrompt : public Prompt {
   // not the ones the text was lined up for, and it would wrap the lines.
   // Empty for a text without a tab.
   static QString tabTable(const QString& text);
+
+  // The text of a message as its box shows it. A message box's label breaks
+  // lines only where the text allows it (blanks, between Chinese characters,
+  // after a "/"), so a long address or a list joined by ";" would run past
+  // the box's edge. Every piece it cannot break that is wider than room
+  // pixels in metrics gets invisible break opportunities (U+200B, zero-width
+  // space): after the list's separators where that is enough (an address
+  // stays whole on its line), else after "/", "?", "&", "=", then ".", "@",
+  // "-", and between its characters where even such parts are too wide.
+  // Where a line has room the piece still shows whole. A text that already
+  // holds U+200B comes back unchanged, so every one the box shows is ours and
+  // is taken out again when the seller copies from the box.
+  static QString breakableText(const QString& text, const QFontMetrics& metrics, int room);
 
  private:
   // Shows dialog (made with the owner as its parent) modal and returns its

@@ -61,6 +61,14 @@ void giveFrame(QWidget* window, const QRect& frame, const QMargins& margins, boo
                                                                            : window->size();
   const bool wasMoved = window->testAttribute(Qt::WA_Moved);
   const QRect inner = frame.marginsRemoved(margins);
+  // A minimum size the area has no room for gives way, down to what the
+  // window's layout needs: a designed minimum is for screens that hold it.
+  // A window of fixed size keeps it.
+  if (window->minimumSize() != window->maximumSize()) {
+    const QSize minimum = window->minimumSize();
+    const QSize fitting = minimum.boundedTo(inner.size()).expandedTo(window->minimumSizeHint());
+    if (fitting.width() < minimum.width() || fitting.height() < minimum.height()) window->setMinimumSize(fitting);
+  }
   if (byFramePosition) {
     window->resize(inner.size());
     window->windowHandle()->setFramePosition(frame.topLeft());

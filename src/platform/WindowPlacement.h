@@ -1,8 +1,10 @@
 #pragma once
 // Every window and dialog opens wholly inside the available area of its
 // screen (the screen without panels and docks): moved in, and shrunk only
-// where it is larger than that area. A window placed by the program or by
-// its dialog's centring stays where it was put when it fits; one left to the
+// where it is larger than that area (a minimum size larger than the area
+// gives way, down to what the window's layout needs; a window of fixed size
+// keeps its size). A window placed by the program or by its dialog's
+// centring stays where it was put when it fits; one left to the
 // window manager is centred on the window it belongs to (on the screen when
 // it belongs to none), as Qt itself would, so a window manager never puts
 // it beyond the screen's edge.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -108,4 +109,41 @@ TEST_F(WindowsOnScreen, ALargerWindowIsShrunkAndItsStoredSizeKept) {
   w.resize(400, 300);
   WindowTweaks::saveSize(&w, section);
   EXPECT_EQ(SettingsStore::getNumber(section, QStringLiteral("Width"), 0), WindowTweaks::twipsFromPixels(400));
+}
+
+// A window whose designed minimum is larger than the screen (the order
+// editor on a low screen) opens inside it: the minimum gives way, but never
+// below what the window's layout needs; a minimum that fits is kept, and a
+// window of fixed size keeps its size.
+TEST_F(WindowsOnScreen, AMinimumLargerThanTheScreenGivesWayToWhatTheLayoutNeeds) {
+  const struct {
+    const char* what;
+    QSize minimum;
+    int contentHeight;  // what the layout needs inside
+    bool fits;          // the layout can lie inside the screen
+  } cases[] = {
+      {"taller", {300, area.height() + 6}, 200, true},
+      {"wider and taller", area.size() + QSize(100, 100), 200, true},
+      {"its layout needs more than the screen", {300, area.height() + 80}, area.height() + 40, false},
+      {"fits", {300, 200}, 100, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget w;
+    auto* layout = new QVBoxLayout(&w);
+    auto* content = new QWidget(&w);
+    content->setMinimumHeight(c.contentHeight);
+    layout->addWidget(content);
+    w.setMinimumSize(c.minimum);
+    w.show();
+    EXPECT_GE(w.height(), w.minimumSizeHint().height());  // never squeezed
+    EXPECT_EQ(onScreen(w), c.fits);
+    if (area.contains(QRect(w.frameGeometry().topLeft(), c.minimum))) {
+      EXPECT_EQ(w.minimumSize(), c.minimum);
+    }
+  }
+  QWidget fixed;
+  fixed.setFixedSize(area.width() + 50, 100);
+  fixed.show();
+  EXPECT_EQ(fixed.size(), QSize(area.width() + 50, 100));
 }
