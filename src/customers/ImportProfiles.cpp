@@ -12,14 +12,6 @@ namespace ImportProfiles {
 
 namespace {
 
-QString oneLine(const QString& text) {
-  if (!text.contains(u'\r') && !text.contains(u'\n')) return text;
-  QString s = text;
-  s.remove(u'\r');
-  s.remove(u'\n');
-  return s;
-}
-
 const char* const kGroups[] = {"第一組", "第二組", "第三組"};
 
 }  // namespace
@@ -60,8 +52,8 @@ bool store(Database& db, Prompt& prompt, const std::array<Profile, 3>& profiles)
   const auto oldMap = s.ImportMap;
   const auto oldName = s.ImportName;
   for (size_t p = 1; p <= 3; ++p) {
-    s.ImportName[p] = oneLine(profiles[p - 1].name);
-    for (size_t k = 1; k <= 9; ++k) s.ImportMap[p][k] = oneLine(profiles[p - 1].keys[k - 1]);
+    s.ImportName[p] = SettingsFiles::oneLine(profiles[p - 1].name);
+    for (size_t k = 1; k <= 9; ++k) s.ImportMap[p][k] = SettingsFiles::oneLine(profiles[p - 1].keys[k - 1]);
   }
   if (!SettingsFiles::ImportClose(db, prompt)) {
     s.ImportMap = oldMap;

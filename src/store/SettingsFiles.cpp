@@ -204,19 +204,6 @@ const QStringList& categoryList(int n, const DatabaseSettings& s) {
   return categoryList(n, const_cast<DatabaseSettings&>(s));
 }
 
-// A value written as a bare line of its own (a shipping method, a line of
-// Import.kdt) has no line break: one inside it would end the line there and
-// the rest would come back as another value (a method or profile line too
-// many; over the list's count, the next load reports the file damaged). A
-// damaged file may have given a value one inside quotes.
-QString oneLine(const QString& text) {
-  if (!text.contains(u'\r') && !text.contains(u'\n')) return text;
-  QString s = text;
-  s.remove(u'\r');
-  s.remove(u'\n');
-  return s;
-}
-
 // A shipping method as Carry.kdt holds it, one bare item a line: a comma
 // would split it in two, a double quote would swallow the lines after it.
 QString methodItem(const QString& method) {
@@ -237,6 +224,19 @@ void cleanMethods(QStringList& methods) {
 }
 
 }  // namespace
+
+// A value written as a bare line of its own (a shipping method, a line of
+// Import.kdt) has no line break: one inside it would end the line there and
+// the rest would come back as another value (a method or profile line too
+// many; over the list's count, the next load reports the file damaged). A
+// damaged file may have given a value one inside quotes.
+QString oneLine(const QString& text) {
+  if (!text.contains(u'\r') && !text.contains(u'\n')) return text;
+  QString s = text;
+  s.remove(u'\r');
+  s.remove(u'\n');
+  return s;
+}
 
 bool keepDamagedOriginal(Database& db, Prompt& prompt, const QString& name) {
   qsizetype i = 0;

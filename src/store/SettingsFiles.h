@@ -87,6 +87,10 @@ QString carryText(const DatabaseSettings& s);
 QString importText(const DatabaseSettings& s);
 QString cateText(int n, const DatabaseSettings& s);
 
+// text without its line breaks (CR and LF dropped): a value that is written
+// as a line of its own.
+QString oneLine(const QString& text);
+
 // File names: "Shop0.kdt" .. "Shop6.kdt", "Cate1.kdt" .. "Cate4.kdt".
 QString shopFile(int n);
 QString cateFile(int n);
