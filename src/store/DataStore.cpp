@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "platform/AppPaths.h"
 #include "platform/Codec.h"
@@ -479,6 +480,9 @@ void DataStore::NumInit() {
 }
 
 void DataStore::loadDatabase() {
+  // The wait window is on the screen, painted, before the first file is read.
+  progress_.show(QStringLiteral("資料載入中...."));
+  const auto closeProgress = qScopeGuard([this] { progress_.close(); });
   db_.savedFiles.clear();
   SaveTransaction::recover(db_.DataBasePath);
   // Temporary files of a save killed before its commit (a journal that could
@@ -494,7 +498,6 @@ void DataStore::loadDatabase() {
   SettingsFiles::ImportInit(db_, prompt_);
   SettingsFiles::CateInit(db_, prompt_);
   ImagesInit();
-  progress_.show(QStringLiteral("資料載入中...."));
   yieldOnce();
   ExpendInit();
   ManufInit();
