@@ -6,7 +6,6 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include "platform/PendingPaint.h"
 
@@ -35,10 +34,9 @@ void LoadForm::show(const QString& label) {
     window_->move(r.center() - QPoint(160, 48));
   }
   window_->show();
-  // The work that follows does not wait for the window system: the window
-  // is painted once it is framed and mapped.
-  const QPointer<QDialog> shown = window_;
-  PendingPaint::process([&shown] { return !shown || (shown->windowHandle() && shown->windowHandle()->isExposed()); });
+  // The work that follows holds the program: the window is painted first,
+  // once the window manager has framed and mapped it.
+  PendingPaint::untilPainted(window_);
 }
 
 void LoadForm::setLabel(const QString& text) {

@@ -8,6 +8,8 @@
 // windows concerned told to paint.
 #include <functional>
 
+class QWidget;
+
 namespace PendingPaint {
 
 // The longest wait for the window system, in milliseconds.
@@ -18,5 +20,10 @@ inline constexpr int kMaxWaitMs = 250;
 // most kMaxWaitMs, then processes the pending events once. User input is
 // never processed here; it waits for the program to be ready.
 void process(const std::function<bool()>& done);
+
+// Waits until window, just shown, has painted itself: its first paint was
+// done and handed to the window system (being exposed is not enough; the
+// paint may come later), at most kMaxWaitMs; then as process().
+void untilPainted(QWidget* window);
 
 }  // namespace PendingPaint

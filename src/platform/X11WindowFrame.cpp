@@ -20,6 +20,11 @@ namespace {
 // milliseconds); after that the window is shown without the answer.
 constexpr int kAnswerTimeoutMs = 250;
 
+// The requests sent so far, and whether one went unanswered: the window
+// manager is not asked again then (GUI thread only).
+int g_requestsSent = 0;
+bool g_leftUnanswered = false;
+
 template <typename Reply>
 using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 
@@ -51,6 +56,29 @@ std::vector<uint32_t> property(xcb_connection_t* c, xcb_window_t window, xcb_ato
   if (!reply || reply->format != 32) return {};
   const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
   return std::vector<uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+// The window a 32-bit WINDOW property of window names; none when it has no
+// such property or when the window does not exist (no error reaches Qt).
+xcb_window_t namedWindow(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name) {
+  xcb_generic_error_t* error = nullptr;
+  auto reply = owned(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, XCB_ATOM_WINDOW, 0, 1), &error));
+  std::free(error);
+  if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 4)
+    return XCB_WINDOW_NONE;
+  return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+}
+
+// Whether a window manager runs on root and lives (EWMH): the root's
+// _NET_SUPPORTING_WM_CHECK names a window of the manager's whose own
+// _NET_SUPPORTING_WM_CHECK names itself. A manager that died leaves the
+// root's properties behind, naming a window that is gone.
+bool liveWindowManager(xcb_connection_t* c, xcb_window_t root) {
+  const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
+  if (check == XCB_ATOM_NONE) return false;
+  const xcb_window_t child = namedWindow(c, root, check);
+  return child != XCB_WINDOW_NONE && namedWindow(c, child, check) == child;
 }
 
 // _NET_FRAME_EXTENTS as a window's margins, when the window has it.
@@ -95,15 +123,18 @@ std::optional<QRect> clientArea(QWindow* window) {
   return QRect(onRoot->dst_x, onRoot->dst_y, geometry->width, geometry->height);
 }
 
+int requestsSent() { return g_requestsSent; }
+
 std::optional<QMargins> askWindowManager(QWindow* window) {
   xcb_connection_t* c = connection();
-  if (!c || !window || !window->handle()) return std::nullopt;
+  if (!c || !window || !window->handle() || g_leftUnanswered) return std::nullopt;
   const auto id = static_cast<xcb_window_t>(window->winId());
   const xcb_window_t root = rootOf(c, id);
   const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
   const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
   const xcb_atom_t supported = atom(c, "_NET_SUPPORTED");
   if (root == XCB_WINDOW_NONE || request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE) return std::nullopt;
+  if (!liveWindowManager(c, root)) return std::nullopt;
   bool offered = false;
   for (uint32_t a : property(c, root, supported, XCB_ATOM_ATOM, 1024)) offered = offered || a == request;
   if (!offered) return std::nullopt;
@@ -116,6 +147,7 @@ std::optional<QMargins> askWindowManager(QWindow* window) {
   xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  reinterpret_cast<const char*>(&message));
   xcb_flush(c);
+  ++g_requestsSent;
 
   // The answer is a property the window manager sets on the window. Qt's own
   // event reader owns the connection's events, so the property is read
@@ -124,7 +156,10 @@ std::optional<QMargins> askWindowManager(QWindow* window) {
   clock.start();
   for (;;) {
     if (const std::optional<QMargins> answer = extentsOf(c, id, extents)) return answer;
-    if (clock.elapsed() > kAnswerTimeoutMs) return std::nullopt;
+    if (clock.elapsed() > kAnswerTimeoutMs) {
+      g_leftUnanswered = true;
+      return std::nullopt;
+    }
     QThread::usleep(500);
   }
 }

@@ -14,8 +14,15 @@ namespace X11WindowFrame {
 // The frame the window manager will put around the window (left, top,
 // right, bottom), asked through _NET_REQUEST_FRAME_EXTENTS; nothing when not
 // on X11, when the window manager does not offer that request, or when it did
-// not answer within a moment.
+// not answer within a moment. Only a live window manager is asked: the
+// root's _NET_SUPPORTING_WM_CHECK names a window that exists and names
+// itself the same way (one that died leaves the root's properties behind).
+// One that let a request go unanswered is not asked again by this process,
+// so that no other window waits for it.
 std::optional<QMargins> askWindowManager(QWindow* window);
+
+// How many requests askWindowManager has sent in this process.
+int requestsSent();
 
 // The frame the window manager has put around the window as it says now
 // (_NET_FRAME_EXTENTS); nothing when it has not said, or not on X11.

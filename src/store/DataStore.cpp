@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "platform/AppPaths.h"
 #include "platform/Codec.h"
@@ -479,12 +480,16 @@ void DataStore::NumInit() {
 }
 
 bool DataStore::loadDatabase() {
+  // The wait window is on the screen, painted, before the first file is read.
+  progress_.show(QStringLiteral("資料載入中...."));
+  const auto closeProgress = qScopeGuard([this] { progress_.close(); });
   db_.savedFiles.clear();
   if (!SaveTransaction::recover(db_.DataBasePath)) {
     // The journal of a save could be neither finished nor undone (the folder
     // takes no writes): the folder may hold part of the old files and part
     // of the new. Nothing of it is read; the seller is told once.
     clearTables();
+    progress_.close();
     prompt_.warn(QStringLiteral("[") + db_.DataBaseName + QStringLiteral("：") + db_.DataBasePath +
                  QStringLiteral("]\r\n\r\n這個資料庫上次的儲存因為資料夾無法寫入，既無法完成也無法復原，"
                                 "為免顯示不完整的資料，這個資料庫沒有開啟。\r\n請確認資料夾可以寫入後，再重新開啟資料庫!"));
@@ -509,7 +514,6 @@ bool DataStore::loadDatabase() {
   SettingsFiles::ImportInit(db_, prompt_);
   SettingsFiles::CateInit(db_, prompt_);
   ImagesInit();
-  progress_.show(QStringLiteral("資料載入中...."));
   yieldOnce();
   ExpendInit();
   ManufInit();

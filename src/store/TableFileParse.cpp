@@ -345,6 +345,19 @@ std::vector<size_t> boundaries(const char* b, size_t n, size_t want) {
   return out;
 }
 
+// The threads that read and split table files. Not Qt's own pool: Qt fills
+// and blends large areas of a window on that one and waits for it while it
+// paints, so a window painted while the files of a large database are read
+// (the wait window, the main window at start-up) would wait for the reading.
+QThreadPool& readers() {
+  static QThreadPool* const pool = [] {
+    auto* p = new QThreadPool;  // never destroyed: reads may still run at exit
+    p->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    return p;
+  }();
+  return *pool;
+}
+
 size_t piecesFor(size_t size) {
   const size_t threads = static_cast<size_t>(std::max(1, QThread::idealThreadCount()));
   // Pieces of at least 1 MB, two a thread, so that the threads stay busy.
@@ -408,7 +421,7 @@ void startJob(const std::shared_ptr<FileJob>& job) {
     job->ok.assign(k, 0);
     for (int f = 0; f < job->fields; ++f) job->columns.push_back(std::make_unique<SharedColumn>(job->map->data(), k));
     job->pending = static_cast<int>(k);
-    for (size_t i = 1; i < k; ++i) QThreadPool::globalInstance()->start([job, i] { job->runPiece(i); });
+    for (size_t i = 1; i < k; ++i) readers().start([job, i] { job->runPiece(i); });
     job->runPiece(0);
   };
   // A small file is done at once, here; a larger one on the worker threads.
@@ -417,7 +430,7 @@ void startJob(const std::shared_ptr<FileJob>& job) {
       static_cast<size_t>(st.st_size) <= kSmallFile)
     run();
   else
-    QThreadPool::globalInstance()->start(run);
+    readers().start(run);
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ struct ParsedTableFile {
 // Parses a whole table file now (on the calling thread and helpers).
 ParsedTableFile parseTableFile(const QString& path, int fields);
 
-// Starts parsing on the shared worker threads; the future gives the result.
+// Starts parsing on the readers' worker threads (not Qt's own pool, which
+// painting waits for); the future gives the result.
 std::shared_future<std::shared_ptr<ParsedTableFile>> parseTableFileAsync(const QString& path, int fields,
                                                                           TableShape shape = {});
 

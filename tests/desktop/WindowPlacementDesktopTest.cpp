@@ -3,13 +3,18 @@
 // whose frame nobody knows before it is mapped.
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
 #include <QScreen>
 #include <QSettings>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "ScriptedPrompt.h"
 #include "WaitUntil.h"
@@ -52,32 +57,47 @@ class MovedAfterAppearing : public QObject {
 
 // For as long as it lives, the window manager does not offer to tell a
 // window's frame before mapping it (as some do not): the request is taken
-// out of the list of what it supports.
+// out of the list of what it supports, and put back afterwards.
 class WithoutFrameRequest {
  public:
   WithoutFrameRequest() {
-    saved_ = xprop({QStringLiteral("-notype"), QStringLiteral("_NET_SUPPORTED")})
-                 .section(u'=', 1)
-                 .remove(u' ')
-                 .trimmed();
-    QStringList without = saved_.split(u',');
-    without.removeAll(QStringLiteral("_NET_REQUEST_FRAME_EXTENTS"));
-    set(without.join(u','));
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    c_ = x11 ? x11->connection() : nullptr;
+    if (!c_) return;
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    supported_ = atom("_NET_SUPPORTED");
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c_, xcb_get_property(c_, 0, root_, supported_, XCB_ATOM_ATOM, 0, 4096), nullptr);
+    if (r && r->format == 32) {
+      const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+      saved_.assign(atoms, atoms + xcb_get_property_value_length(r) / 4);
+    }
+    std::free(r);
+    std::vector<xcb_atom_t> without = saved_;
+    std::erase(without, atom("_NET_REQUEST_FRAME_EXTENTS"));
+    set(without);
   }
-  ~WithoutFrameRequest() { set(saved_); }
+  ~WithoutFrameRequest() {
+    if (c_) set(saved_);
+  }
 
  private:
-  static QString xprop(QStringList arguments) {
-    QProcess p;
-    p.start(QStringLiteral("xprop"), QStringList{QStringLiteral("-root")} + arguments);
-    p.waitForFinished();
-    return QString::fromLatin1(p.readAllStandardOutput());
+  xcb_atom_t atom(const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(r);
+    return a;
   }
-  static void set(const QString& atoms) {
-    xprop({QStringLiteral("-format"), QStringLiteral("_NET_SUPPORTED"), QStringLiteral("32a"), QStringLiteral("-set"),
-           QStringLiteral("_NET_SUPPORTED"), atoms});
+  void set(const std::vector<xcb_atom_t>& atoms) {
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, root_, supported_, XCB_ATOM_ATOM, 32,
+                        static_cast<uint32_t>(atoms.size()), atoms.data());
+    xcb_flush(c_);
   }
-  QString saved_;
+  xcb_connection_t* c_ = nullptr;
+  xcb_window_t root_ = XCB_WINDOW_NONE;
+  xcb_atom_t supported_ = XCB_ATOM_NONE;
+  std::vector<xcb_atom_t> saved_;
 };
 
 QString text(const QRect& r) {
@@ -194,6 +214,7 @@ TEST_F(WindowsOnTheDesktop, TheMainWindowOpensWithItsWholeFrameInsideTheScreen) 
 // fit with their frame are not moved.
 TEST_F(WindowsOnTheDesktop, AWindowIsBroughtInsideOnceItsFrameIsKnown) {
   WithoutFrameRequest withoutRequest;
+  const int asked = X11WindowFrame::requestsSent();
   const QSize small(300, 200);
   const QPoint middle = area.center();
   const QPoint clientToTheBottom(area.left() + 40, area.bottom() + 1 - small.height());
@@ -230,6 +251,7 @@ TEST_F(WindowsOnTheDesktop, AWindowIsBroughtInsideOnceItsFrameIsKnown) {
       EXPECT_EQ(frame->left(), c.at->x());
     }
   }
+  EXPECT_EQ(X11WindowFrame::requestsSent(), asked);  // the window manager was not asked
 }
 
 }  // namespace

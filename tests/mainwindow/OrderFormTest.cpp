@@ -1,6 +1,8 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +15,8 @@
 #include <QSystemTrayIcon>
 #include <QToolBar>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "ScopedSaveFaults.h"
 #include "ScriptedPrompt.h"
@@ -641,6 +645,96 @@ TEST_F(Running, ATinyWindowGivesTheListNoHeight) {
   EXPECT_EQ(f->orderList->width(), 300);
   EXPECT_EQ(f->orderProductsButton->x() + f->orderProductsButton->width(), 300 - 8);
   EXPECT_EQ(f->editCategoriesButton->x() + f->editCategoriesButton->width(), 300 - 8);
+}
+
+// The files of a folder opened since the last look (inotify); the folder
+// itself (listed) is no file read.
+class FolderOpens {
+ public:
+  explicit FolderOpens(const QString& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ >= 0) ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_OPEN);
+  }
+  ~FolderOpens() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool watching() const { return fd_ >= 0; }
+  QStringList sinceLastLook() {
+    QStringList names;
+    alignas(inotify_event) char buffer[8192];
+    for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (!(e->mask & IN_ISDIR) && e->len) names << QFile::decodeName(e->name);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    }
+    return names;
+  }
+
+ private:
+  int fd_;
+};
+
+// The files of the folder opened before the wait window first painted, at
+// that moment.
+class OpenedBeforeTheWaitWindowPainted : public QObject {
+ public:
+  explicit OpenedBeforeTheWaitWindowPainted(FolderOpens& opens) : opens_(opens) { qApp->installEventFilter(this); }
+  bool painted = false;
+  QStringList opened;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const auto* dialog = qobject_cast<QDialog*>(watched);
+    if (!painted && event->type() == QEvent::Paint && dialog && dialog->windowTitle() == QStringLiteral("請稍等")) {
+      painted = true;
+      opened = opens_.sinceLastLook();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  FolderOpens& opens_;
+};
+
+// Every load, at start and when another database is opened or a restore
+// reloads, shows the wait window and lets it paint before it reads any file
+// of the folder: the window is never an empty frame during the load.
+TEST_F(MainWindow, TheWaitWindowHasPaintedBeforeTheLoadReadsAFile) {
+  TestDir first, second;
+  for (const TestDir* d : {&first, &second}) {
+    const QDir golden(QStringLiteral(KESTRIN_TEST_DATA "/golden-db"));
+    for (const QString& n : golden.entryList(QDir::Files)) QFile::copy(golden.filePath(n), d->file(n));
+  }
+  writeList({DatabaseList::entry(QStringLiteral("店"), first.path())});
+  storeDatabase(QStringLiteral("店"), first.path());
+  auto f = form();
+  const struct {
+    const char* what;
+    const TestDir& folder;
+    std::function<void()> load;
+  } cases[] = {
+      {"at start", first, [&] { f->Form_Load(); }},
+      {"another database, or a restore", second,
+       [&] {
+         f->db().DataBasePath = second.path();
+         f->DataBaseLoad();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FolderOpens opens(c.folder.path());
+    ASSERT_TRUE(opens.watching());
+    OpenedBeforeTheWaitWindowPainted watch(opens);
+    c.load();
+    EXPECT_TRUE(watch.painted);
+    EXPECT_EQ(watch.opened.join(u' ').toStdString(), "");
+    EXPECT_FALSE(opens.sinceLastLook().isEmpty());  // and then it read them
+    EXPECT_GT(f->db().Order.count(), 0);
+    for (const QWidget* w : QApplication::topLevelWidgets())
+      EXPECT_FALSE(w->isVisible() && w->windowTitle() == QStringLiteral("請稍等"));  // and gone after it
+  }
+  EXPECT_TRUE(prompt.shown.empty());
 }
 
 TEST(LoadForm, EachShowingStartsFromItsDesignedTextAndAnEmptyBar) {

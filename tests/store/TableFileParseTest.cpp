@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThreadPool>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 
 #include "TestDir.h"
@@ -145,4 +148,32 @@ TEST(TableFileParse, MissingFileIsNotRegular) {
   const ParsedTableFile p = parseTableFile(dir.path() + QStringLiteral("none.kdt"), 3);
   EXPECT_FALSE(p.regular);
   EXPECT_EQ(p.rowCount(), 0u);
+}
+
+// Qt fills and blends large areas of a window on its own thread pool and
+// waits for it while it paints: the files of a large database are read on
+// threads of their own, so that a window painted meanwhile (the wait window,
+// the main window at start-up) does not wait for the reading. Here every
+// thread of Qt's pool is taken, and a file of several pieces is read all the
+// same.
+TEST(TableFileParse, FilesAreReadWhileQtsOwnThreadsAreTaken) {
+  TestDir dir;
+  QByteArray bytes;
+  const int rows = 100000;  // over 3 MB: pieces for several worker threads
+  for (int r = 0; r < rows; ++r) bytes += "\"" + QByteArray::number(r) + "\",\"ABCDEFGHIJ\",\"0123456789\"\r\n";
+  ASSERT_GT(bytes.size(), 2 * 1024 * 1024);
+  dir.put(QStringLiteral("Big.kdt"), bytes);
+
+  QThreadPool& qtPool = *QThreadPool::globalInstance();
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+  for (int i = 0; i < qtPool.maxThreadCount(); ++i) qtPool.start([released] { released.wait(); });
+  const auto parsed = parseTableFileAsync(dir.file(QStringLiteral("Big.kdt")), 3);
+  // Ready at once in practice; the bound only keeps a failure from hanging.
+  const bool read = parsed.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  release.set_value();
+  qtPool.waitForDone();
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(parsed.get()->regular);
+  EXPECT_EQ(parsed.get()->rowCount(), static_cast<size_t>(rows));
 }

@@ -3,7 +3,8 @@
 # screen size in KESTRIN_TEST_SCREEN, 1024x768 unless set) with the openbox
 # window manager running, so that what only a real X server and a window
 # manager do (frames, stacking, focus handed back) can be tested. Both end
-# with the command, whose exit code this script ends with.
+# with the command, whose exit code this script ends with. With
+# KESTRIN_TEST_WINDOW_MANAGER=none the X server runs without a window manager.
 #   tests/support/with-desktop.sh COMMAND [ARGS...]
 set -uo pipefail
 screen=${KESTRIN_TEST_SCREEN:-1024x768}
@@ -33,6 +34,11 @@ for _ in $(seq 400); do
   xprop -root >/dev/null 2>&1 && break
   sleep 0.05
 done
+
+if [ "${KESTRIN_TEST_WINDOW_MANAGER:-openbox}" = none ]; then
+  KESTRIN_TEST_ON_DESKTOP=1 "$@"
+  exit
+fi
 
 # openbox with the configuration it is installed with (a scratch HOME
 # holds none of the user's), ready once it has claimed the root window (its
