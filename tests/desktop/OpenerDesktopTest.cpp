@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "OpenerOnPath.h"
+#include "DesktopWindows.h"
 #include "TestDir.h"
 #include "WaitUntil.h"
 #include "mainwindow/OrderForm.h"
@@ -29,11 +30,8 @@ struct OpenerDesktopTest : ::testing::Test {
 
 TEST_F(OpenerDesktopTest, AFailedOpenerIsToldInABoxOfTheWindowThatAsked) {
   TestDir temp;
-  QtPrompt prompt;
-  OrderForm main(prompt);
-  prompt.setParent(&main);
-  main.db().TempPath = temp.path();
-  main.show();
+  ShownMainWindow shown(temp.path());
+  OrderForm& main = shown.main;
   ASSERT_TRUE(waitUntil([&] { return main.isVisible(); }));
 
   QStringList buyers;

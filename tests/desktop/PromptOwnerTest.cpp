@@ -21,6 +21,7 @@
 #include <QWindow>
 #include <functional>
 
+#include "DesktopWindows.h"
 #include "TestDir.h"
 #include "WaitUntil.h"
 #include "customers/GuestForm.h"
@@ -48,17 +49,6 @@ bool activeWhenWaitedFor(QWidget* w) {
   return waitUntil([w] { return QApplication::activeWindow() == w; });
 }
 
-// Makes w the active window, as a click of the seller's would (asked again
-// while the window manager has not done it: one busy with other windows may
-// pass over a request).
-void activate(QWidget* w) {
-  for (int attempt = 0; attempt < 5 && QApplication::activeWindow() != w; ++attempt) {
-    w->raise();
-    w->activateWindow();
-    waitUntil([w] { return QApplication::activeWindow() == w; }, 1000);
-  }
-  ASSERT_EQ(QApplication::activeWindow(), w) << qPrintable(w->windowTitle());
-}
 
 // Runs command, which asks something; the prompt's dialog is closed (as by
 // its cancel button) once it is up and active. The dialog's owner.
@@ -163,11 +153,8 @@ TEST_F(PromptOwnerTest, TheWindowThatAsksOwnsThePromptAndIsInFrontAndFocusedAfte
   };
   for (const AskingWindow& c : cases) {
     SCOPED_TRACE(c.name);
-    QtPrompt prompt;
-    OrderForm main(prompt);
-    prompt.setParent(&main);
-    main.db().TempPath = temp.path();
-    main.show();
+    ShownMainWindow shown(temp.path());
+    OrderForm& main = shown.main;
     activate(&main);
 
     bool checked = false;

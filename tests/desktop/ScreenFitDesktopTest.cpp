@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+#include "DesktopWindows.h"
 #include "TestDir.h"
 #include "WaitUntil.h"
 #include "customers/GuestForm.h"
@@ -44,16 +45,6 @@ std::optional<QRect> frameOnScreen(const QWidget& w) {
 
 QRect onScreen(const QWidget& w) { return QRect(w.mapToGlobal(QPoint(0, 0)), w.size()); }
 
-// Makes w the active window, as the seller's click would (asked again while
-// a busy window manager passes over the request).
-void activate(QWidget* w) {
-  for (int attempt = 0; attempt < 5 && QApplication::activeWindow() != w; ++attempt) {
-    w->raise();
-    w->activateWindow();
-    waitUntil([w] { return QApplication::activeWindow() == w; }, 1000);
-  }
-  ASSERT_EQ(QApplication::activeWindow(), w) << qPrintable(w->windowTitle());
-}
 
 // Notes every message box the program moves or resizes itself once it is on
 // the screen: the window manager may not have told Qt where the box is yet,
@@ -118,11 +109,8 @@ TEST_F(FitsTheScreen, EveryBoxOverTheCustomerDialogOpensWholeInsideTheScreen) {
   constexpr int kRounds = 10;
 
   TestDir temp;
-  QtPrompt prompt;
-  OrderForm main(prompt);
-  prompt.setParent(&main);
-  main.db().TempPath = temp.path();
-  main.show();
+  ShownMainWindow shown(temp.path());
+  OrderForm& main = shown.main;
   activate(&main);
   main.onCustomers();
   GuestForm* customers = main.guestWindow();
@@ -174,7 +162,7 @@ TEST_F(FitsTheScreen, EveryBoxOverTheCustomerDialogOpensWholeInsideTheScreen) {
           dialog->emailEdit->setText(c.email);
           dialog->mailButton->click();
         } else {
-          Shell::openUrl(c.webPage, prompt);
+          Shell::openUrl(c.webPage, shown.prompt);
         }
       });
       customers->newCustomerButton->click();
@@ -190,11 +178,8 @@ TEST_F(FitsTheScreen, EveryBoxOverTheCustomerDialogOpensWholeInsideTheScreen) {
 // bar on the screen.
 TEST_F(FitsTheScreen, TheOrderEditorOpensWholeInsideTheScreen) {
   TestDir temp;
-  QtPrompt prompt;
-  OrderForm main(prompt);
-  prompt.setParent(&main);
-  main.db().TempPath = temp.path();
-  main.show();
+  ShownMainWindow shown(temp.path());
+  OrderForm& main = shown.main;
   activate(&main);
   bool checked = false;
   QTimer::singleShot(0, [&] {

@@ -19,6 +19,7 @@
 #include "ScriptedPrompt.h"
 #include "WaitUntil.h"
 #include "mainwindow/OrderForm.h"
+#include "DesktopWindows.h"
 #include "platform/AppPaths.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowPlacement.h"
@@ -82,13 +83,7 @@ class WithoutFrameRequest {
   }
 
  private:
-  xcb_atom_t atom(const char* name) {
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(r);
-    return a;
-  }
+  xcb_atom_t atom(const char* name) { return internAtom(c_, name); }
   void set(const std::vector<xcb_atom_t>& atoms) {
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, root_, supported_, XCB_ATOM_ATOM, 32,
                         static_cast<uint32_t>(atoms.size()), atoms.data());

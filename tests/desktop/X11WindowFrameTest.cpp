@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "DesktopWindows.h"
 #include "platform/WindowPlacement.h"
 #include "platform/X11WindowFrame.h"
 
@@ -43,13 +44,7 @@ struct WithoutWindowManager : ::testing::Test {
     xcb_flush(c);
   }
 
-  xcb_atom_t atom(const char* name) {
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(r);
-    return a;
-  }
+  xcb_atom_t atom(const char* name) { return internAtom(c, name); }
   // A window of nobody's, never mapped (as a window manager's check window).
   xcb_window_t newWindow() {
     const xcb_window_t w = xcb_generate_id(c);
