@@ -17,6 +17,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Codec.h"
 #include "platform/OwnerOnlyFile.h"
+#include "platform/RegularFile.h"
 #include "store/SaveFaults.h"
 
 namespace {
@@ -536,9 +537,13 @@ bool SaveTransaction::recover(const QString& folder) {
     case Occupant::File:
       break;
   }
-  QString text;
-  bool ok = Codec::readTextFile(journalPath, &text);
+  // Only a journal that cannot be read leaves the commit unknown. One that
+  // reads but holds damaged text (bytes no commit writes) is followed as far
+  // as its lines are whole: a damaged line names no file of ours.
+  QByteArray bytes;
+  bool ok = RegularFile::readWhole(journalPath, &bytes);
   if (ok) {
+    const QString text = Codec::decode(bytes);
     QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     // Journals of earlier versions have no mode line: they only go forward.
     bool back = false;
@@ -549,7 +554,7 @@ bool SaveTransaction::recover(const QString& folder) {
     std::vector<JournalLine> followed;
     for (const QString& line : std::as_const(lines)) {
       const QStringList parts = line.split(u'\t');
-      if (parts.size() != 2 && parts.size() != 3) continue;
+      if ((parts.size() != 2 && parts.size() != 3) || line.contains(QChar::ReplacementCharacter)) continue;
       const bool known = parts.size() == 3;  // the commit said what the file replaced
       JournalLine l{parts[0], parts[1], known ? parts[2] : QString(), known};
       // Only a line the commit writes is followed: the temporary file of that

@@ -134,7 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SilentProgress progress;
   DataStore store(db, prompt, progress);
   DatabaseList::DataBaseInit(db, prompt);
-  store.loadDatabase();
+  // The folder takes writes: whatever journal it holds is finished or
+  // undone, and the database opens.
+  if (!store.loadDatabase()) abort();
 
   QStringList reported = db.damagedFiles;
   const QStringList loaded = FuzzSupport::listing(folder);

@@ -511,10 +511,16 @@ TEST(TableFiles, LoadRemovesTheSavesOwnLeftoverTemporaryFilesOnly) {
   for (const QString& n : leftovers) EXPECT_FALSE(d.has(n)) << n.toStdString();
   for (const QString& n : foreign) EXPECT_EQ(d.get(n), "keep me") << n.toStdString();
 
-  // A journal the load could not finish still needs its temporary files.
-  d.put(QStringLiteral("~Save.lst"), "\xa4 ");
-  d.put(QStringLiteral("~Order1.kdt.tmp"), "new");
-  { Loaded l(d.path()); }
+  // A journal the load could not finish (its rename refused) still needs
+  // its temporary files.
+  {
+    ScopedSaveFaults faults;
+    faults.failRenames(0, 1000000);
+    d.put(QStringLiteral("~Save.lst"), "~Order1.kdt.tmp\tOrder1.kdt\r\n");
+    d.put(QStringLiteral("~Order1.kdt.tmp"), "new");
+    Loaded l(d.path());
+    EXPECT_FALSE(l.loaded);
+  }
   EXPECT_TRUE(d.has(QStringLiteral("~Save.lst")));
   EXPECT_EQ(d.get(QStringLiteral("~Order1.kdt.tmp")), "new");
 }
@@ -543,6 +549,22 @@ TEST(TableFiles, AJournalOnlyRenamesTheTemporaryFileOfItsOwnName) {
   d.put(QStringLiteral("~Save.lst"), "-\r\n~Member.kdt.tmp\tMember.kdt\tOrder1.kdt\r\n");
   EXPECT_TRUE(SaveTransaction::recover(d.path()));
   EXPECT_EQ(d.get(QStringLiteral("Order1.kdt")), order);
+  EXPECT_EQ(d.get(QStringLiteral("Member.kdt")), member);
+
+  // Bytes no commit writes (a damaged disk block) spoil only their own
+  // line: the whole lines are followed, the journal goes and the database
+  // opens.
+  const QByteArray stock = d.get(QStringLiteral("Stock1.kdt"));
+  d.put(QStringLiteral("~Stock1.kdt.tmp"), stock + stock.right(stock.size() - stock.indexOf("\r\n") - 2));
+  d.put(QStringLiteral("~Save.lst"), "\xa4 \x80\xff\t~Member.kdt.tmp\tMember.kdt\r\n~Stock1.kdt.tmp\tStock1.kdt\r\n");
+  {
+    Loaded l(d.path());
+    EXPECT_TRUE(l.loaded);
+    EXPECT_TRUE(l.prompt.shown.empty()) << l.prompt.texts().join(u'|').toStdString();
+  }
+  EXPECT_FALSE(d.has(QStringLiteral("~Save.lst")));
+  EXPECT_NE(d.get(QStringLiteral("Stock1.kdt")), stock);
+  EXPECT_FALSE(d.has(QStringLiteral("~Stock1.kdt.tmp")));
   EXPECT_EQ(d.get(QStringLiteral("Member.kdt")), member);
 }
 
