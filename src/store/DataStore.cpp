@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 
 #include "platform/AppPaths.h"
 #include "platform/Codec.h"
@@ -482,7 +481,6 @@ void DataStore::NumInit() {
 bool DataStore::loadDatabase() {
   // The wait window is on the screen, painted, before the first file is read.
   progress_.show(QStringLiteral("資料載入中...."));
-  const auto closeProgress = qScopeGuard([this] { progress_.close(); });
   db_.savedFiles.clear();
   if (!SaveTransaction::recover(db_.DataBasePath)) {
     // The journal of a save could be neither finished nor undone (the folder
