@@ -8,10 +8,40 @@
 
 namespace RegularFile {
 
+namespace {
+
+// The regular file at path, opened the ordinary way: the open waits, as any
+// program's does, until another program's lease on it is given back (a file
+// server sharing the folder holds one for a client). What stands at the name
+// is looked at first, through a handle that opens nothing, and that very
+// file is opened through it: nothing put at the name meanwhile is waited on.
+int openLeasedFile(const QByteArray& name) {
+  const int at = ::open(name.constData(), O_PATH | O_CLOEXEC);
+  if (at < 0) return -1;
+  struct stat st {};
+  if (::fstat(at, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(at);
+    errno = EINVAL;
+    return -1;
+  }
+  int fd = ::open(("/proc/self/fd/" + QByteArray::number(at)).constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) fd = ::open(name.constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);  // no /proc
+  const int saved = errno;
+  ::close(at);
+  errno = saved;
+  return fd;
+}
+
+}  // namespace
+
 int openForReading(const QString& path) {
   // Opened without waiting (a pipe with no writer would hold the open), then
-  // looked at; only a regular file is kept, and read the ordinary way.
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  // looked at; only a regular file is kept, and read the ordinary way. An
+  // open that would have waited is no damage: a regular file another program
+  // holds a lease on is opened again, waiting for it.
+  const QByteArray name = QFile::encodeName(path);
+  int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 && errno == EWOULDBLOCK) fd = openLeasedFile(name);
   if (fd < 0) return -1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
