@@ -459,6 +459,18 @@ void DataStore::ImagesCnv() {
   }
 }
 
+void DataStore::PasswordFilesInit() {
+  // The password windows read these files when asked; a pipe, a device or a
+  // folder at the name reads as no password there, and a restore cannot put
+  // the archive's file in its place. It is damage, told now, once, and
+  // moved aside before the next save.
+  for (const QString& name : {QStringLiteral("DataBase.pwd"), QStringLiteral("Setting.pwd")}) {
+    const QString path = db_.filePath(name);
+    if (QFileInfo::exists(path) && !RegularFile::isRegular(path))
+      failed(name, QStringLiteral("載入 ") + name + QStringLiteral(" 發生錯誤!"));
+  }
+}
+
 void DataStore::NumInit() {
   db_.NumStr = QDate::currentDate().toString(QStringLiteral("yyMM"));
   db_.num = 1;
@@ -482,17 +494,27 @@ bool DataStore::loadDatabase() {
   // The wait window is on the screen, painted, before the first file is read.
   progress_.show(QStringLiteral("資料載入中...."));
   db_.savedFiles.clear();
-  if (!SaveTransaction::recover(db_.DataBasePath)) {
-    // The journal of a save could be neither finished nor undone (the folder
-    // takes no writes): the folder may hold part of the old files and part
-    // of the new. Nothing of it is read; the seller is told once.
+  QStringList keptNewer;
+  if (!SaveTransaction::recover(db_.DataBasePath, &keptNewer)) {
+    // The journal of a save could not be followed to its end, or its work
+    // not synced (the folder takes no writes): whether that was an undoing,
+    // the renames of a save told done or only their clean-up, the folder may
+    // hold part of the old files and part of the new, and every file it
+    // needs is still there. Nothing of it is read; the seller is told once.
     clearTables();
     progress_.close();
     prompt_.warn(QStringLiteral("[") + db_.DataBaseName + QStringLiteral("：") + db_.DataBasePath +
-                 QStringLiteral("]\r\n\r\n這個資料庫上次的儲存因為資料夾無法寫入，既無法完成也無法復原，"
-                                "為免顯示不完整的資料，這個資料庫沒有開啟。\r\n請確認資料夾可以寫入後，再重新開啟資料庫!"));
+                 QStringLiteral("]\r\n\r\n這個資料庫的資料夾目前無法寫入，上次儲存在資料夾中的工作無法完成。"
+                                "資料沒有遺失，但為免顯示不完整的資料，這個資料庫沒有開啟。\r\n"
+                                "請確認資料夾可以寫入後，再重新開啟資料庫!"));
     return false;
   }
+  // A damaged journal whose mode could not be read: the files before that
+  // save are back, and the newer ones are kept beside them. Told once.
+  if (!keptNewer.isEmpty())
+    prompt_.warn(QStringLiteral("上次儲存的記錄檔(~Save.lst)已損壞，無法確定那次儲存是否完成，"
+                                "資料庫已回復為那次儲存之前的資料。那次儲存寫入的檔案保留為:\r\n") +
+                 keptNewer.join(QStringLiteral("\r\n")));
   // Temporary files of a save killed before its commit.
   const QStringList written = DamagedFiles::writtenFiles();
   SaveTransaction::removeLeftovers(db_.DataBasePath, written);
@@ -511,6 +533,7 @@ bool DataStore::loadDatabase() {
   SettingsFiles::SetInit(db_, prompt_);
   SettingsFiles::ImportInit(db_, prompt_);
   SettingsFiles::CateInit(db_, prompt_);
+  PasswordFilesInit();
   ImagesInit();
   yieldOnce();
   ExpendInit();

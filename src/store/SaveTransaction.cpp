@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <future>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "platform/Codec.h"
 #include "platform/OwnerOnlyFile.h"
 #include "platform/RegularFile.h"
+#include "store/DamagedFiles.h"
 #include "store/SaveFaults.h"
 
 namespace {
@@ -212,6 +214,139 @@ bool replay(const QString& dir, const std::vector<JournalLine>& lines, bool back
     if (exists(aside) && !renameFile(aside, dir + original)) ok = false;
   }
   return ok;
+}
+
+// What a journal left in a folder says: its mode and its whole lines.
+struct Journal {
+  enum class Mode {
+    Forward,  // the commit happened: its renames are finished
+    Back,     // it had not: its renames are undone
+    Unread,   // the mode cannot be read: undone, keeping every newer file
+  };
+  Mode mode = Mode::Unread;
+  std::vector<JournalLine> lines;  // only those exactly as a commit writes them
+};
+
+// A line of a journal when it is exactly what a commit writes: the
+// temporary file of that very name, replacing a file of that name. A
+// damaged line names no file of ours, and a damaged journal never renames
+// one file over another.
+std::optional<JournalLine> wholeLine(const QString& line) {
+  const QStringList parts = line.split(u'\t');
+  if ((parts.size() != 2 && parts.size() != 3) || line.contains(QChar::ReplacementCharacter)) return std::nullopt;
+  const bool known = parts.size() == 3;  // the commit said what the file replaced
+  JournalLine l{parts[0], parts[1], known ? parts[2] : QString(), known};
+  if (!plainName(l.name) || l.temp != tempNameFor(l.name)) return std::nullopt;
+  if (!l.original.isEmpty() && (!plainName(l.original) || l.original.compare(l.name, Qt::CaseInsensitive) != 0))
+    return std::nullopt;
+  return l;
+}
+
+Journal readJournal(const QByteArray& bytes) {
+  Journal j;
+  // A line ends at its LF; the CR a commit writes before it may be lost.
+  QStringList lines = Codec::decode(bytes).split(u'\n', Qt::SkipEmptyParts);
+  for (QString& l : lines)
+    if (l.endsWith(u'\r')) l.chop(1);
+  lines.removeAll(QString());
+  // An empty journal (its text never reached the disk) says nothing either.
+  if (lines.isEmpty()) return j;
+  if (lines[0] == QString(QLatin1Char(kForward)) || lines[0] == QString(QLatin1Char(kBack))) {
+    j.mode = lines[0][0] == QLatin1Char(kForward) ? Journal::Mode::Forward : Journal::Mode::Back;
+    lines.removeFirst();
+  } else if (const auto first = wholeLine(lines[0]); first && !first->known) {
+    // Journals of earlier versions have no mode line: they only go forward.
+    j.mode = Journal::Mode::Forward;
+  }
+  for (const QString& line : std::as_const(lines))
+    if (auto l = wholeLine(line)) j.lines.push_back(std::move(*l));
+  return j;
+}
+
+// The file names a kept-aside original of a journal's commit may carry
+// besides those its whole lines name: those of the database folder's files
+// and of the database list, which are all the program keeps in a folder of
+// its own. A file of any other name ("~notes.old") is the seller's.
+bool ownFileName(const QString& name, const std::vector<JournalLine>& lines) {
+  if (name.endsWith(QStringLiteral(".kdt"), Qt::CaseInsensitive) ||
+      name.endsWith(QStringLiteral(".pwd"), Qt::CaseInsensitive) || name == QStringLiteral("List.dat"))
+    return true;
+  return std::any_of(lines.begin(), lines.end(), [&name](const JournalLine& l) { return l.name == name; });
+}
+
+// The names X of the originals "~X.old" the folder holds for a commit of
+// the journal. A commit clears those of its own files before it writes its
+// journal, so each one present belongs to that journal, whatever its lines
+// say (a damaged or missing line loses none).
+QStringList originalsKeptAside(const QString& dir, const std::vector<JournalLine>& lines) {
+  QStringList names;
+  const QString head = QStringLiteral("~"), tail = QStringLiteral(".old");
+  for (const QString& e : filesOf(dir)) {
+    if (!e.startsWith(head) || !e.endsWith(tail) || e.size() <= head.size() + tail.size()) continue;
+    const QString name = e.mid(head.size(), e.size() - head.size() - tail.size());
+    if (name.startsWith(head) || !plainName(name) || !ownFileName(name, lines)) continue;
+    if (occupantOf(dir + e) == Occupant::File) names << name;
+  }
+  return names;
+}
+
+// Undoes the commit of a journal left in the folder. First every original
+// the folder keeps aside comes back under its name (the one its whole line
+// gives, else its own); then the temporary files not yet renamed go, and
+// the new files that replaced nothing. A newer file in the way goes too, or,
+// when keptNewer is given, is kept beside it as "<name>.damaged-<time>" by
+// the folder's rule for damaged files (its kept name added to keptNewer):
+// then nothing is deleted. False when a step failed; an original that could
+// not come back stays aside.
+bool undoFromFolder(const QString& dir, const std::vector<JournalLine>& lines, QStringList* keptNewer) {
+  bool ok = true;
+  // Keeps the newer file at name beside it, when newer files are kept (else
+  // the rename of the original replaces it); false when it could not be.
+  const auto makeWay = [&](const QString& name) {
+    if (!keptNewer || !exists(dir + name)) return true;
+    const DamagedFiles::Kept k = DamagedFiles::moveAside(dir + name);
+    if (!k.ok) return false;
+    if (!k.name.isEmpty()) *keptNewer << k.name;
+    return true;
+  };
+  QStringList restored;
+  for (const QString& name : originalsKeptAside(dir, lines)) {
+    QString target = name;
+    for (const JournalLine& l : lines)
+      if (l.known && l.name == name && !l.original.isEmpty()) target = l.original;
+    // The new file of that name, and the one at the original's own name.
+    bool way = makeWay(name);
+    if (way && target != name) {
+      way = makeWay(target);
+      if (way && exists(dir + name) && !removeFile(dir + name)) way = false;
+    }
+    if (!way || !renameFile(dir + asideNameFor(name), dir + target)) {
+      ok = false;
+      continue;
+    }
+    restored << name;
+  }
+  for (const JournalLine& l : lines) {
+    if (exists(dir + l.temp)) {
+      // Never renamed: what stands at the name is the original. (A folder
+      // planted there stays; the load names it.)
+      removeFile(dir + l.temp);
+    } else if (l.known && l.original.isEmpty() && !restored.contains(l.name) && exists(dir + l.name)) {
+      // In place, and replacing nothing: the commit made it.
+      if (keptNewer) {
+        if (!makeWay(l.name)) ok = false;
+      } else if (!removeFile(dir + l.name)) {
+        ok = false;
+      }
+    }
+  }
+  return ok;
+}
+
+// After a commit's renames were finished: the originals it kept aside are
+// old copies, all of them, also those whose lines were damaged.
+void removeOriginalsKeptAside(const QString& dir, const std::vector<JournalLine>& lines) {
+  for (const QString& name : originalsKeptAside(dir, lines)) removeFile(dir + asideNameFor(name));
 }
 
 // The files a commit is about to replace, held open across the renames: a
@@ -518,7 +653,7 @@ void SaveTransaction::discard() {
   files_.clear();
 }
 
-bool SaveTransaction::recover(const QString& folder) {
+bool SaveTransaction::recover(const QString& folder, QStringList* keptNewer) {
   const QString dir = AppPaths::withSlash(folder);
   const QString journalPath = dir + QString::fromLatin1(kJournal);
   switch (occupantOf(journalPath)) {
@@ -537,34 +672,32 @@ bool SaveTransaction::recover(const QString& folder) {
     case Occupant::File:
       break;
   }
-  // Only a journal that cannot be read leaves the commit unknown. One that
-  // reads but holds damaged text (bytes no commit writes) is followed as far
-  // as its lines are whole: a damaged line names no file of ours.
+  // Only a journal that cannot be read leaves the commit unknown: it stays.
+  // One that reads but holds damaged text (bytes no commit writes, lost or
+  // added lines) is followed by its mode and by the folder, as far as its
+  // lines are whole.
   QByteArray bytes;
   bool ok = RegularFile::readWhole(journalPath, &bytes);
   if (ok) {
-    const QString text = Codec::decode(bytes);
-    QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    // Journals of earlier versions have no mode line: they only go forward.
-    bool back = false;
-    if (!lines.isEmpty() && lines[0].size() == 1 && (lines[0][0] == QLatin1Char(kForward) || lines[0][0] == QLatin1Char(kBack))) {
-      back = lines[0][0] == QLatin1Char(kBack);
-      lines.removeFirst();
+    const Journal journal = readJournal(bytes);
+    switch (journal.mode) {
+      case Journal::Mode::Forward:
+        // Every rename was done before the mode was switched.
+        ok = replay(dir, journal.lines, false);
+        if (ok) removeOriginalsKeptAside(dir, journal.lines);
+        break;
+      case Journal::Mode::Back:
+        ok = undoFromFolder(dir, journal.lines, nullptr);
+        break;
+      case Journal::Mode::Unread: {
+        // Whether the commit happened is unknown: the old files come back,
+        // and every newer file they replace is kept, not deleted.
+        QStringList kept;
+        ok = undoFromFolder(dir, journal.lines, &kept);
+        if (keptNewer) *keptNewer << kept;
+        break;
+      }
     }
-    std::vector<JournalLine> followed;
-    for (const QString& line : std::as_const(lines)) {
-      const QStringList parts = line.split(u'\t');
-      if ((parts.size() != 2 && parts.size() != 3) || line.contains(QChar::ReplacementCharacter)) continue;
-      const bool known = parts.size() == 3;  // the commit said what the file replaced
-      JournalLine l{parts[0], parts[1], known ? parts[2] : QString(), known};
-      // Only a line the commit writes is followed: the temporary file of that
-      // very name, replacing a file of that name. A damaged journal never
-      // renames one file over another.
-      if (!plainName(l.name) || l.temp != tempNameFor(l.name)) continue;
-      if (!l.original.isEmpty() && (!plainName(l.original) || l.original.compare(l.name, Qt::CaseInsensitive) != 0)) continue;
-      followed.push_back(std::move(l));
-    }
-    ok = replay(dir, followed, back);
   }
   // The journal goes only once what it asked is on disk: a folder that
   // could not be synced keeps it, and the next transaction or load does its

@@ -91,7 +91,15 @@ class SaveTransaction {
   // not synced to disk (it stays): the folder may then hold a mix of old and
   // new files. Only a regular file at the journal's name is a journal of
   // ours; a pipe, device or link there is removed unopened, a folder left.
-  static bool recover(const QString& folder);
+  // A damaged journal is followed by the folder as well as by its whole
+  // lines: undoing, it puts back every original "~<name>.old" the folder
+  // holds (of the database folder's and the database list's names, and of
+  // those its lines name), first, whatever its lines say; going forward, it
+  // finishes and drops them. One whose mode cannot be read is undone, and
+  // each newer file that an original comes back over (or that replaced
+  // nothing) is kept as "<name>.damaged-<time>", whose names are added to
+  // keptNewer for the user to be told: nothing is deleted.
+  static bool recover(const QString& folder, QStringList* keptNewer = nullptr);
 
   // Removes the temporary files an attempt killed before its commit left
   // behind: exactly "~<name>.tmp" (and an original "~<name>.old" whose

@@ -317,8 +317,9 @@ TEST_F(MainWindow, AFolderWhoseLastSaveCannotBeFinishedIsNotOpened) {
   ASSERT_EQ(prompt.shown.size(), 1u);
   EXPECT_EQ(prompt.shown[0].text,
             QStringLiteral("[店：") + db.path() +
-                QStringLiteral("]\r\n\r\n這個資料庫上次的儲存因為資料夾無法寫入，既無法完成也無法復原，"
-                               "為免顯示不完整的資料，這個資料庫沒有開啟。\r\n請確認資料夾可以寫入後，再重新開啟資料庫!"));
+                QStringLiteral("]\r\n\r\n這個資料庫的資料夾目前無法寫入，上次儲存在資料夾中的工作無法完成。"
+                               "資料沒有遺失，但為免顯示不完整的資料，這個資料庫沒有開啟。\r\n"
+                               "請確認資料夾可以寫入後，再重新開啟資料庫!"));
   EXPECT_EQ(prompt.shown[0].title, QStringLiteral("注意"));
   EXPECT_TRUE(f->db().DataBasePath.isEmpty());
   EXPECT_FALSE(f->PassChk);

@@ -541,19 +541,22 @@ TEST(TableFiles, AJournalOnlyRenamesTheTemporaryFileOfItsOwnName) {
   EXPECT_TRUE(SaveTransaction::recover(d.path()));
   EXPECT_EQ(d.get(QStringLiteral("Order1.kdt")), order);
   EXPECT_EQ(d.get(QStringLiteral("Member.kdt")), member);
-  EXPECT_FALSE(d.has(QStringLiteral("~Stock1.kdt.tmp")));  // the one real line was followed
+  EXPECT_FALSE(d.has(QStringLiteral("~Stock1.kdt.tmp")));  // the one real line was undone
   EXPECT_FALSE(d.has(QStringLiteral("~Save.lst")));
 
-  // Undoing puts back only an original of the same name.
+  // Undoing puts every original kept aside back under its own name, never
+  // over another file, whatever a line says.
   d.put(QStringLiteral("~Member.kdt.old"), "aside");
   d.put(QStringLiteral("~Save.lst"), "-\r\n~Member.kdt.tmp\tMember.kdt\tOrder1.kdt\r\n");
   EXPECT_TRUE(SaveTransaction::recover(d.path()));
   EXPECT_EQ(d.get(QStringLiteral("Order1.kdt")), order);
-  EXPECT_EQ(d.get(QStringLiteral("Member.kdt")), member);
+  EXPECT_EQ(d.get(QStringLiteral("Member.kdt")), "aside");
+  EXPECT_FALSE(d.has(QStringLiteral("~Member.kdt.old")));
+  d.put(QStringLiteral("Member.kdt"), member);
 
-  // Bytes no commit writes (a damaged disk block) spoil only their own
-  // line: the whole lines are followed, the journal goes and the database
-  // opens.
+  // Bytes no commit writes (a damaged disk block) in the mode line: whether
+  // the save happened is unknown, so it is undone (a temporary file never
+  // renamed goes), the journal goes and the database opens.
   const QByteArray stock = d.get(QStringLiteral("Stock1.kdt"));
   d.put(QStringLiteral("~Stock1.kdt.tmp"), stock + stock.right(stock.size() - stock.indexOf("\r\n") - 2));
   d.put(QStringLiteral("~Save.lst"), "\xa4 \x80\xff\t~Member.kdt.tmp\tMember.kdt\r\n~Stock1.kdt.tmp\tStock1.kdt\r\n");
@@ -563,9 +566,17 @@ TEST(TableFiles, AJournalOnlyRenamesTheTemporaryFileOfItsOwnName) {
     EXPECT_TRUE(l.prompt.shown.empty()) << l.prompt.texts().join(u'|').toStdString();
   }
   EXPECT_FALSE(d.has(QStringLiteral("~Save.lst")));
-  EXPECT_NE(d.get(QStringLiteral("Stock1.kdt")), stock);
+  EXPECT_EQ(d.get(QStringLiteral("Stock1.kdt")), stock);
   EXPECT_FALSE(d.has(QStringLiteral("~Stock1.kdt.tmp")));
   EXPECT_EQ(d.get(QStringLiteral("Member.kdt")), member);
+
+  // A journal of an earlier version (no mode line, whole lines) still goes
+  // forward.
+  d.put(QStringLiteral("~Stock1.kdt.tmp"), stock + stock.right(stock.size() - stock.indexOf("\r\n") - 2));
+  d.put(QStringLiteral("~Save.lst"), "~Stock1.kdt.tmp\tStock1.kdt\r\n\xa4 \x80\xff\r\n");
+  EXPECT_TRUE(SaveTransaction::recover(d.path()));
+  EXPECT_NE(d.get(QStringLiteral("Stock1.kdt")), stock);
+  EXPECT_FALSE(d.has(QStringLiteral("~Stock1.kdt.tmp")));
 }
 
 }  // namespace
