@@ -206,12 +206,15 @@ Prompt::Answer QtPrompt::message(const QString& text, Icon icon, Buttons buttons
     const QString shown = breakableText(text, QFontMetrics(box->font()), widest * 2 / 3);
     box->setText(shown);
     // What the seller selects and copies from the box is the caller's text,
-    // without the breaks: to the clipboard or the selection.
+    // without the breaks: to the clipboard or the selection. Every break is
+    // taken out of whatever is copied or selected while the box is up, as
+    // the label gives it (its line ends are not the caller's): no text of
+    // the seller's holds one, as code page 950 has no such character.
     if (shown != text) {
       QClipboard* clipboard = QGuiApplication::clipboard();
-      QObject::connect(clipboard, &QClipboard::changed, box, [clipboard, shown](QClipboard::Mode mode) {
+      QObject::connect(clipboard, &QClipboard::changed, box, [clipboard](QClipboard::Mode mode) {
         const QString copied = clipboard->text(mode);
-        if (copied.contains(kBreak) && shown.contains(copied)) clipboard->setText(QString(copied).remove(kBreak), mode);
+        if (copied.contains(kBreak)) clipboard->setText(QString(copied).remove(kBreak), mode);
       });
     }
   }

@@ -111,18 +111,37 @@ TEST(QtPromptTest, BreaksGoAfterSeparatorsBeforeBetweenCharacters) {
   EXPECT_EQ(QtPrompt::breakableText(QStringLiteral("short;list"), metrics, room), QStringLiteral("short;list"));
 }
 
-// The seller selects the address in the box and copies it: the clipboard
-// gets the address as given, without the breaks the box shows.
+// A folder path too long for a line of the box, as the refused load names it.
+const QString kLongFolder = QStringLiteral("/home/seller/拍賣帳務/") + QString(90, QLatin1Char('a')) +
+                            QStringLiteral("/2026年度資料庫/");
+
+// The seller selects text in the box and copies it: the clipboard gets the
+// text as given, without the breaks the box shows, also from a message of
+// several lines ended by CR LF, which the label copies with LF alone.
 TEST(QtPromptTest, ACopyFromTheBoxIsTheCallersText) {
-  QGuiApplication::clipboard()->clear();
-  whileShown(kLongAddress, [&](QMessageBox&, QLabel& label) {
-    ASSERT_TRUE(label.text().contains(kBreak));
-    label.setSelection(0, static_cast<int>(label.text().size()));
-    label.setFocus();
-    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
-    QCoreApplication::sendEvent(&label, &copy);
-    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), kLongAddress.toStdString());
-  });
+  const struct {
+    const char* what;
+    QString text;
+    QString copied;  // what a copy of the whole box gives
+  } cases[] = {
+      {"an address", kLongAddress, kLongAddress},
+      {"a message of CR LF lines",
+       QStringLiteral("[預設資料庫：") + kLongFolder + QStringLiteral("]\r\n\r\n這個資料庫沒有開啟。\r\n請重新開啟資料庫!"),
+       QStringLiteral("[預設資料庫：") + kLongFolder + QStringLiteral("]\n\n這個資料庫沒有開啟。\n請重新開啟資料庫!")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QGuiApplication::clipboard()->clear();
+    whileShown(c.text, [&](QMessageBox&, QLabel& label) {
+      ASSERT_TRUE(label.text().contains(kBreak));
+      // Every character the label shows (a CR LF is one line end there).
+      label.setSelection(0, static_cast<int>(QString(label.text()).remove(u'\r').size()));
+      label.setFocus();
+      QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+      QCoreApplication::sendEvent(&label, &copy);
+      EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), c.copied.toStdString());
+    });
+  }
   // Copied in another program while no box is up: left alone.
   const QString other = QStringLiteral("a") + kBreak + QStringLiteral("b");
   QGuiApplication::clipboard()->setText(other);
