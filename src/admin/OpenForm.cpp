@@ -181,9 +181,9 @@ void OpenForm::onAdd() {
   const QString typed = prompt_.input(QStringLiteral("請設定目前要新增的資料庫名稱")).value_or(QString());
   if (typed.isEmpty() || !TextEntry::acceptable(prompt_, {{kNameField, typed}})) return;
   const QString name = cleanName(typed);
-  const QString folder = prompt_.pickFolder(QStringLiteral("請選擇一個資料夾來存放資料"));
+  const QString folder = AppPaths::absoluteFolder(prompt_.pickFolder(QStringLiteral("請選擇一個資料夾來存放資料")));
   if (folder.isEmpty() || !TextEntry::acceptable(prompt_, {{kFolderField, folder}})) return;
-  const int row = databaseList->addRow({name, AppPaths::withSlash(folder)});
+  const int row = databaseList->addRow({name, folder});
   databaseList->setCurrentRow(row);
   countLine();
 }
@@ -205,9 +205,9 @@ void OpenForm::onRename() {
 void OpenForm::onRelocate() {
   const int row = selectedRow();
   if (row < 0) return;
-  const QString folder = prompt_.pickFolder(QStringLiteral("請選擇一個資料夾"));
+  const QString folder = AppPaths::absoluteFolder(prompt_.pickFolder(QStringLiteral("請選擇一個資料夾")));
   if (folder.isEmpty() || !TextEntry::acceptable(prompt_, {{kFolderField, folder}})) return;
-  databaseList->setText(row, 1, AppPaths::withSlash(folder));
+  databaseList->setText(row, 1, folder);
 }
 
 void OpenForm::onRemove() {

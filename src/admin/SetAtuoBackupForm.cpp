@@ -95,8 +95,8 @@ void SetAtuoBackupForm::onChooseFolderToggled() {
 
 void SetAtuoBackupForm::onBrowse() {
   const QString before = folderLabel->text();
-  const QString folder = prompt_.pickFolder(QStringLiteral("請選擇一個資料夾"), before);
-  folderLabel->setText(folder.isEmpty() ? before : AppPaths::withSlash(folder));
+  const QString folder = AppPaths::absoluteFolder(prompt_.pickFolder(QStringLiteral("請選擇一個資料夾"), before));
+  folderLabel->setText(folder.isEmpty() ? before : folder);
 }
 
 bool SetAtuoBackupForm::acceptBackupFolder(const QString& folder) {

@@ -17,6 +17,11 @@ QString withSlash(const QString& folder) {
   return folder + u'/';
 }
 
+QString absoluteFolder(const QString& folder) {
+  if (folder.isEmpty()) return folder;
+  return withSlash(QDir::cleanPath(QDir::current().absoluteFilePath(folder)));
+}
+
 QString appPath() {
   QString p = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   if (p.isEmpty()) p = QDir::homePath() + QStringLiteral("/.local/share/Kestrin");

@@ -11,6 +11,11 @@ QString appPath();
 // Adds a trailing "/" when missing.
 QString withSlash(const QString& folder);
 
+// A chosen folder as it is stored: an absolute path ending in "/" ("." and
+// ".." resolved; a relative one is taken from the working folder, where
+// every use of it would have reached). Empty stays empty.
+QString absoluteFolder(const QString& folder);
+
 // Path of a file inside a folder, matched case-insensitively against what is
 // there (folders made on Windows carry "ORDER1.KDT"); an exact match wins.
 // When no such file exists, the canonical path folder + name is returned.

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <cmath>
 
+#include "platform/AppPaths.h"
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
 #include "platform/SettingsStore.h"
@@ -84,7 +85,7 @@ QString FirstLine(const QString& s) {
 bool FolderExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
 QString BrowseForFolder(Prompt& prompt, const QString& title) {
-  QString folder = prompt.pickFolder(title);
+  QString folder = AppPaths::absoluteFolder(prompt.pickFolder(title));
   while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
   return folder;
 }

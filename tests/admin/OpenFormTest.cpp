@@ -9,6 +9,7 @@
 #include "admin/PassInput.h"
 #include "admin/PasswordFile.h"
 #include "admin/PasswordHost.h"
+#include "platform/AppPaths.h"
 #include "platform/ListView.h"
 #include "store/Database.h"
 #include "store/DatabaseList.h"
@@ -115,6 +116,22 @@ TEST_F(Manager, AddRenameRelocateRemoveRoundTripThroughListDat) {
   again.AppPath = app.path();
   DatabaseList::DataBaseInit(again, prompt);
   EXPECT_EQ(again.DataBaseList, rows);
+}
+
+// A folder the dialog answers as a relative path ("./") is stored as the
+// absolute path it names from the working folder, so that opening it later,
+// from wherever the program was started, reaches that same folder.
+TEST_F(Manager, AChosenFolderIsStoredAsAnAbsolutePath) {
+  auto f = open();
+  const QString here = AppPaths::withSlash(QDir::currentPath());
+  prompt.answerInput(QStringLiteral("丙")).answerPath(QStringLiteral("./"));
+  f->onAdd();
+  ASSERT_EQ(f->databaseList->rowCount(), 3);
+  EXPECT_EQ(f->databaseList->text(2, 1), here);
+  f->databaseList->setCurrentRow(2);
+  prompt.answerPath(QStringLiteral("books/../2026"));
+  f->onRelocate();
+  EXPECT_EQ(f->databaseList->text(2, 1), here + QStringLiteral("2026/"));
 }
 
 // List.dat is code page 950: a name or folder it cannot hold would come back

@@ -1,4 +1,5 @@
 // The routines every window shares.
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include "ScriptedPrompt.h"
@@ -148,7 +149,10 @@ TEST(BrowseForFolder, ChosenFolderOrEmpty) {
   EXPECT_EQ(BrowseForFolder(prompt, QStringLiteral("選擇資料夾")), QStringLiteral("/home/賣家/資料庫"));
   prompt.answerPath(QStringLiteral("/"));
   EXPECT_EQ(BrowseForFolder(prompt, QStringLiteral("選擇資料夾")), QStringLiteral("/"));
-  ASSERT_EQ(prompt.shown.size(), 3u);
+  // A relative answer names a folder from the working folder, kept absolute.
+  prompt.answerPath(QStringLiteral("./"));
+  EXPECT_EQ(BrowseForFolder(prompt, QStringLiteral("選擇資料夾")), QDir::currentPath());
+  ASSERT_EQ(prompt.shown.size(), 4u);
   EXPECT_EQ(prompt.shown[0].kind, QStringLiteral("folder"));
   EXPECT_EQ(prompt.shown[0].title, QStringLiteral("選擇資料夾"));
 }
