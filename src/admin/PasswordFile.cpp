@@ -6,6 +6,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Codec.h"
 #include "platform/OwnerOnlyFile.h"
+#include "platform/RegularFile.h"
 
 namespace PasswordFile {
 
@@ -66,13 +67,9 @@ bool exists(const QString& folder, const QString& name) {
 Contents read(const QString& folder, const QString& name) {
   Contents c;
   if (!exists(folder, name)) return c;
-  QFile f(AppPaths::find(folder, name));
-  if (!f.open(QIODevice::ReadOnly)) {
-    c.state = State::Damaged;
-    return c;
-  }
-  const QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError) {
+  // Read only when a regular file stands at the name, never waited on.
+  QByteArray bytes;
+  if (!RegularFile::readWhole(AppPaths::find(folder, name), &bytes)) {
     c.state = State::Damaged;
     return c;
   }

@@ -60,6 +60,8 @@ class DataStore {
   void ManufStockInit();
   void ImagesCnv();
   void NumInit();
+  // What is no file at a password file's name is told as damage.
+  void PasswordFilesInit();
 
   // One save attempt: every writer into one transaction, committed only when
   // all succeeded. Sets db.SaveOK.
