@@ -7,10 +7,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "LoadedDatabase.h"
 #include "ScopedSaveFaults.h"
@@ -231,8 +236,8 @@ bool nothingRead(const Database& db) {
 // once the disk takes writes again, the next load finds the old files.
 TEST(SaveCommit, ALoadThatCannotFinishTheJournalShowsNothingOfTheFolder) {
   const QString refusal = QStringLiteral(
-      "這個資料庫上次的儲存因為資料夾無法寫入，既無法完成也無法復原，為免顯示不完整的資料，這個資料庫沒有開啟。\r\n"
-      "請確認資料夾可以寫入後，再重新開啟資料庫!");
+      "這個資料庫的資料夾目前無法寫入，上次儲存在資料夾中的工作無法完成。資料沒有遺失，但為免顯示不完整的資料，"
+      "這個資料庫沒有開啟。\r\n請確認資料夾可以寫入後，再重新開啟資料庫!");
   for (const int k : {1, 3, 26}) {
     SCOPED_TRACE(k);
     ScopedSaveFaults faults;
@@ -284,6 +289,7 @@ TEST(FilesOfTheFolder, WhatIsNoFileAtANameIsNeverWaitedOn) {
   struct Case {
     const char* name;
     const char* loadMessage;  // nullptr: none
+    bool saved = true;        // the database save writes a file at the name
   };
   const Case cases[] = {
       {"~Save.lst", nullptr},
@@ -293,6 +299,8 @@ TEST(FilesOfTheFolder, WhatIsNoFileAtANameIsNeverWaitedOn) {
       {"Stock2.kdt", "載入 Stock2 檔案發生錯誤!"},
       {"Cate4.kdt", "載入 Cate4.kdt 發生錯誤!"},
       {"Num.kdt", nullptr},
+      {"Setting.pwd", "載入 Setting.pwd 發生錯誤!", false},
+      {"DataBase.pwd", "載入 DataBase.pwd 發生錯誤!", false},
   };
   TestDir source;
   copyGoldenNow(source);
@@ -363,7 +371,7 @@ TEST(FilesOfTheFolder, WhatIsNoFileAtANameIsNeverWaitedOn) {
         EXPECT_FALSE(standing(d));
         EXPECT_FALSE(d.has(kJournal));
         if (!ours) {
-          EXPECT_TRUE(isRegularFile(d.file(name)));
+          EXPECT_EQ(isRegularFile(d.file(name)), c.saved);
           ASSERT_EQ(l->prompt.texts().size(), 1);
           const QString kept = QStringLiteral("載入時發生錯誤的檔案，原檔已保留為:\r\n") + name + QStringLiteral(".damaged-");
           EXPECT_TRUE(l->prompt.texts()[0].startsWith(kept)) << l->prompt.texts()[0].toStdString();
@@ -387,6 +395,10 @@ TEST(FilesOfTheFolder, WhatIsNoFileAtANameIsNeverWaitedOn) {
       if (ours) {
         EXPECT_EQ(restored, pipe ? RestoreResult::Done : RestoreResult::Failed);
         EXPECT_EQ(standing(r), !pipe);
+      }
+      // Once the save moved it aside, a restore writes the archive's file.
+      if (!ours && !c.saved) {
+        EXPECT_EQ(RestoreBackupArchive(d.path(), archive), RestoreResult::Done);
       }
     }
   }
@@ -415,4 +427,164 @@ TEST(SaveCommit, AnUndoingPutsBackOnlyTheOriginalsItKeptAside) {
     EXPECT_TRUE(isRegularFile(d.file(QStringLiteral("Member.kdt"))));
     EXPECT_EQ(d.contents(), before);
   }
+}
+
+namespace {
+
+// A save told failed whose undoing failed too (the disk stopped taking
+// writes after k renames): the journal says undoing, and the originals the
+// commit moved are aside as "~X.old". Returns the old set.
+std::map<QString, QByteArray> leaveAnUndoingJournal(const TestDir& d, int k) {
+  copyGoldenNow(d);
+  ScopedSaveFaults faults;
+  Loaded l(d.path());
+  const auto before = d.contents();
+  changeEveryTable(l.db);
+  l.db.ExpendDirty = true;
+  faults.failRenames(k, 1000000);
+  faults.failJournalSwitch();
+  l.prompt.answer(Prompt::Answer::No);
+  EXPECT_FALSE(l.store.DataBaseSave());
+  return before;
+}
+
+}  // namespace
+
+// A journal damaged on the disk in a folder whose last save was told failed
+// and could not be undone: whatever the damage, the next load (the disk
+// takes writes again) shows the whole old set, every original kept aside is
+// put back, and nothing is deleted that is not kept aside and told. A
+// journal whose mode cannot be read is undone too; each newer file is kept
+// as "<name>.damaged-<time>" and the seller is told once.
+TEST(SaveCommit, ADamagedJournalPutsBackEveryOriginalAndDeletesNothing) {
+  struct Case {
+    const char* what;
+    std::function<QByteArray(const QByteArray&)> damage;
+    bool modeLost;  // the newer files are kept aside and told
+  };
+  const auto lineOf = [](const QByteArray& journal, const char* name) {
+    const qsizetype at = journal.indexOf(QByteArray("\t") + name + "\t");
+    return journal.lastIndexOf("\r\n", at) + 2;
+  };
+  const Case cases[] = {
+      {"a damaged byte in the line of Order1.kdt",
+       [&](QByteArray j) { return j.replace(lineOf(j, "Order1.kdt") + 3, 1, "\xff"); }, false},
+      {"bare LF line ends", [](QByteArray j) { return j.replace("\r\n", "\n"); }, false},
+      {"junk appended", [](QByteArray j) { return j + "\x81\x40\xff junk\t~Order1.kdt.tmp\r\n\t\t\r\n"; }, false},
+      {"the line of Order1.kdt missing",
+       [&](QByteArray j) {
+         const qsizetype at = lineOf(j, "Order1.kdt");
+         return j.remove(at, j.indexOf("\r\n", at) + 2 - at);
+       },
+       false},
+      {"a damaged mode byte", [](QByteArray j) { return j.replace(0, 1, "\xa4"); }, true},
+      {"the mode line lost", [](QByteArray j) { return j.mid(3); }, true},
+  };
+  for (const int k : {3, 26}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", renames done: " + std::to_string(k));
+      TestDir d;
+      const auto before = leaveAnUndoingJournal(d, k);
+      const QStringList names = d.names();
+      ASSERT_TRUE(d.has(kJournal));
+      ASSERT_TRUE(std::any_of(names.begin(), names.end(), [](const QString& n) { return n.endsWith(QStringLiteral(".old")); }));
+      d.put(kJournal, c.damage(d.get(kJournal)));
+      // The files at the folder's names now: the new ones the save put in
+      // place, beside originals it had not reached.
+      std::map<QString, QByteArray> placed;
+      for (const auto& [name, bytes] : d.contents())
+        if (!name.startsWith(u'~')) placed[name] = bytes;
+
+      Loaded l(d.path());
+      EXPECT_TRUE(l.loaded);
+      EXPECT_NE(l.db.Order.cell(1, OrderCell::OrderNote), QStringLiteral("changed"));
+      EXPECT_NE(l.db.Stock.cell(1, StockCell::LineNote), QStringLiteral("changed"));
+      EXPECT_EQ(l.db.Order.count(), 2);
+      // The old set, and beside it only newer files kept aside, each with the
+      // bytes that stood at its name.
+      QStringList kept;
+      for (const auto& [name, bytes] : d.contents()) {
+        const QString base = name.section(QStringLiteral(".damaged-"), 0, 0);
+        if (base != name) {
+          kept << base;
+          EXPECT_TRUE(placed.count(base) && placed.at(base) == bytes) << name.toStdString();
+        } else {
+          EXPECT_TRUE(before.count(name) && before.at(name) == bytes) << name.toStdString();
+        }
+      }
+      for (const auto& [name, bytes] : before) EXPECT_TRUE(d.has(name)) << name.toStdString();
+      if (!c.modeLost) {
+        EXPECT_TRUE(l.prompt.shown.empty()) << l.prompt.texts().join(u'|').toStdString();
+        EXPECT_TRUE(kept.isEmpty()) << kept.join(u' ').toStdString();
+        continue;
+      }
+      // Every file the save changed is kept.
+      for (const auto& [name, bytes] : placed) {
+        if (!before.count(name) || before.at(name) != bytes) {
+          EXPECT_TRUE(kept.contains(name)) << name.toStdString();
+        }
+      }
+      ASSERT_EQ(l.prompt.shown.size(), 1u) << l.prompt.texts().join(u'|').toStdString();
+      EXPECT_TRUE(l.prompt.shown[0].text.startsWith(QStringLiteral("上次儲存的記錄檔(~Save.lst)已損壞")));
+      for (const QString& n : d.names()) {
+        if (n.contains(QStringLiteral(".damaged-"))) {
+          EXPECT_TRUE(l.prompt.shown[0].text.contains(n)) << n.toStdString();
+        }
+      }
+    }
+  }
+}
+
+// Another program holds a write lease on a table (a file server sharing the
+// folder does so for a client) while the load reads it, and gives it back a
+// second after it is asked to: the load waits for it, as any program's open
+// does, and reads the table whole. Nothing is reported or kept aside, and
+// the next save leaves the intact table as it is.
+TEST(FilesOfTheFolder, ATableAnotherProgramHoldsIsWaitedForAndReadWhole) {
+  TestDir d;
+  copyGoldenNow(d);
+  const QByteArray orders = d.get(QStringLiteral("Order1.kdt"));
+  const QByteArray path = QFile::encodeName(d.file(QStringLiteral("Order1.kdt")));
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    // The other program: takes the lease, says so, waits to be asked for it
+    // back (a signal the lease-break brings), keeps it a second longer.
+    sigset_t asked;
+    sigemptyset(&asked);
+    sigaddset(&asked, SIGIO);
+    sigprocmask(SIG_BLOCK, &asked, nullptr);
+    const int fd = ::open(path.constData(), O_RDONLY);
+    const char held = fd >= 0 && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0 ? 'y' : 'n';
+    (void)!::write(ready[1], &held, 1);
+    if (held != 'y') ::_exit(1);
+    const timespec patience{30, 0};
+    if (::sigtimedwait(&asked, nullptr, &patience) < 0) ::_exit(2);
+    const timespec second{1, 0};
+    ::nanosleep(&second, nullptr);
+    ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char held = 0;
+  ASSERT_EQ(::read(ready[0], &held, 1), 1);
+  ::close(ready[0]);
+  ASSERT_EQ(held, 'y') << "no lease could be taken on this file system";
+
+  Loaded l(d.path());
+  int status = 0;
+  ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the load never asked for the table";
+  EXPECT_TRUE(l.loaded);
+  EXPECT_TRUE(l.prompt.shown.empty()) << l.prompt.texts().join(u'|').toStdString();
+  EXPECT_TRUE(l.db.damagedFiles.isEmpty());
+  EXPECT_EQ(l.db.Order.count(), 2);
+  EXPECT_EQ(l.db.Stock.count(), 2);
+  l.db.Guest.setCell(1, GuestCell::CustomerNote, QStringLiteral("changed"));
+  ASSERT_TRUE(l.store.DataBaseSave());
+  EXPECT_TRUE(l.prompt.shown.empty()) << l.prompt.texts().join(u'|').toStdString();
+  for (const QString& n : d.names()) EXPECT_FALSE(n.contains(QStringLiteral(".damaged-"))) << n.toStdString();
+  EXPECT_EQ(d.get(QStringLiteral("Order1.kdt")), orders);
 }
