@@ -1,44 +1,95 @@
 #!/usr/bin/env bash
 # tools/check-layers.sh on small source trees of its own: every form of an
-# upward include fails the check, includes that point down or name headers
-# of the system and of Qt pass.
+# upward include the compiler follows fails the check, for the reason it
+# breaks; includes that point down, name headers of the system and of Qt,
+# or that the compiler never makes (commented out, under #if 0) pass.
 set -uo pipefail
 check="$(cd "$(dirname "$0")/../.." && pwd)/tools/check-layers.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 failures=0
-# expect PASS|FAIL "the include line of src/store/Table.cpp" description
+trees=0
+# [in=FILE] expect PASS|FAIL WHY "lines of src/store/FILE" description
+# FILE is Table.cpp unless given; WHY is what the check's output must say
+# when it fails ("-" for a case that passes).
+# The tree: store (kestrin_core: Table; kestrin_ui: Window) below models;
+# src/store/linked is a link to the models folder, src/models/low one to
+# the store folder. Qt is one widget header, QtWidgets/QWidget, which the
+# window includes; a header of another library sits at <models/Other.h>;
+# the build defines FIXTURE_BUILD.
+# Every header has a text of its own: the compiler takes two files with
+# #pragma once, the same text and the same time for one and the same.
 expect() {
-  local want=$1 include=$2 what=$3 tree="$scratch/tree$RANDOM"
-  mkdir -p "$tree/src/store" "$tree/src/models" "$tree/widgets"
-  : >"$tree/widgets/QWidget"
-  printf 'target_sources(kestrin_core PRIVATE\n  Table.cpp)\n' >"$tree/src/store/CMakeLists.txt"
-  printf '#pragma once\n' >"$tree/src/store/Table.h"
-  printf '#pragma once\n#include "store/Table.h"\n' >"$tree/src/models/OrderList.h"
-  printf '#include "store/Table.h"\n%s\n' "$include" >"$tree/src/store/Table.cpp"
+  local want=$1 why=$2 lines=$3 what=$4 tree="$scratch/tree$((++trees))"
+  mkdir -p "$tree/src/store" "$tree/src/models" "$tree/qt/QtWidgets" "$tree/library/models"
+  : >"$tree/qt/QtWidgets/QWidget"
+  printf '#pragma once\n// another library\n' >"$tree/library/models/Other.h"
+  printf 'target_sources(kestrin_core PRIVATE\n  Table.cpp)\ntarget_sources(kestrin_ui PRIVATE\n  Window.cpp)\n' \
+    >"$tree/src/store/CMakeLists.txt"
+  printf '#pragma once\n// the table\n' >"$tree/src/store/Table.h"
+  printf '#pragma once\n#include "store/Table.h"\n' >"$tree/src/store/Window.h"
+  printf '#include "store/Window.h"\n#include <QWidget>\n' >"$tree/src/store/Window.cpp"
+  printf '#pragma once\n// the order list\n#include "store/Table.h"\n' >"$tree/src/models/OrderList.h"
+  printf '#include "store/Table.h"\n' >"$tree/src/store/Table.cpp"
+  ln -s ../models "$tree/src/store/linked"
+  ln -s ../store "$tree/src/models/low"
+  printf '%s\n' "$lines" >>"$tree/src/store/${in:-Table.cpp}"
   local got=PASS
-  bash "$check" --root "$tree" "$tree/widgets" >"$tree/out" 2>&1 || got=FAIL
-  if [ "$got" != "$want" ]; then
+  bash "$check" --root "$tree" -I"$tree/qt" -I"$tree/qt/QtWidgets" -I"$tree/library" -DFIXTURE_BUILD >"$tree/out" 2>&1 || got=FAIL
+  if [ "$got" != "$want" ] || { [ "$want" = FAIL ] && ! grep -qF -- "$why" "$tree/out"; }; then
+    [ "$want" = FAIL ] && want="FAIL saying \"$why\""
     echo "check-layers-test: $what: expected $want, got $got"
     cat "$tree/out"
     failures=$((failures + 1))
   fi
 }
 
-expect FAIL '#include "models/OrderList.h"' "an upward include in quotes"
-expect FAIL '#include <models/OrderList.h>' "an upward include in angle brackets"
-expect FAIL '  #  include   <models/OrderList.h>' "an upward include in angle brackets, spaced"
-expect FAIL '#include "store/../models/OrderList.h"' "an upward include in quotes through .."
-expect FAIL '#include <store/../models/OrderList.h>' "an upward include in angle brackets through .."
-expect FAIL '#include "../models/OrderList.h"' "an upward include in quotes beside the file"
-expect FAIL '#include "./../models/./OrderList.h"' "an upward include in quotes through . and .."
-expect FAIL '#include <QWidget>' "a widget header in code without widgets"
-expect PASS '#include <store/Table.h>' "an include of its own room in angle brackets"
-expect PASS '#include "models/../store/Table.h"' "an include of its own room through .."
-expect PASS '#include "../store/Table.h"' "an include of its own room beside the file"
-expect PASS '#include <vector>' "a header of the system"
-expect PASS '#include <models/Other.h>' "an angle-bracket name that is no file of ours"
+up='runs up from store to models'
+widget='is a widget header in code without widgets'
+# Upward includes, as the text of the line shows them.
+expect FAIL "Table.cpp:2: src/models/OrderList.h $up" '#include "models/OrderList.h"' "an upward include in quotes"
+expect FAIL "$up" '#include <models/OrderList.h>' "an upward include in angle brackets"
+expect FAIL "$up" '  #  include   <models/OrderList.h>' "an upward include in angle brackets, spaced"
+expect FAIL "$up" '#include "store/../models/OrderList.h"' "an upward include in quotes through .."
+expect FAIL "$up" '#include <store/../models/OrderList.h>' "an upward include in angle brackets through .."
+expect FAIL "$up" '#include "../models/OrderList.h"' "an upward include in quotes beside the file"
+expect FAIL "$up" '#include "./../models/./OrderList.h"' "an upward include in quotes through . and .."
+in=Table.h expect FAIL "Table.h:3: src/models/OrderList.h $up" '#include "models/OrderList.h"' "an upward include in a header"
+# Upward includes the text of a line hides and the compiler makes.
+expect FAIL "$up" '/**/ #include "models/OrderList.h"' "an upward include after a comment"
+expect FAIL "$up" '#/**/include "models/OrderList.h"' "an upward include with a comment after #"
+expect FAIL "Table.cpp:3: src/models/OrderList.h $up" $'/* a comment\n   over two lines */ #include "models/OrderList.h"' \
+  "an upward include after a comment over two lines"
+expect FAIL "$up" $'#include \\\n"models/OrderList.h"' "an upward include continued on the next line"
+expect FAIL "$up" $'#inc\\\nlude "models/OrderList.h"' "an upward include with a line break inside the word"
+expect FAIL "Table.cpp:3: src/models/OrderList.h $up" $'#define HEADER "models/OrderList.h"\n#include HEADER' "an upward include through a macro"
+expect FAIL "$up" $'#define ROOM(name) <models/name>\n#include ROOM(OrderList.h)' \
+  "an upward include through a macro with an argument"
+expect FAIL "$up" $'#ifdef FIXTURE_BUILD\n#include "models/OrderList.h"\n#endif' "an upward include under a macro the build defines"
+expect FAIL "src/models/OrderList.h (as src/store/linked/OrderList.h) $up" '#include "store/linked/OrderList.h"' "an upward include through a linked folder"
+expect FAIL "$up" '#include "linked/OrderList.h"' "an upward include through a linked folder beside the file"
+# Headers code without widgets must not include, in any form.
+expect FAIL "$widget" '#include <QWidget>' "a widget header in code without widgets"
+expect FAIL "$widget" '#include <QtWidgets/QWidget>' "a widget header by its folder"
+expect FAIL "$widget" $'#define WIDGET <QWidget>\n#include WIDGET' "a widget header through a macro"
+expect FAIL "is a window's header (kestrin_ui)" '#include "store/Window.h"' "a window's header in code without widgets"
+# What the compiler cannot read breaks the check.
+expect FAIL 'could not preprocess' '#include "models/Gone.h"' "an include of a header that is not there"
+in=Table.h expect FAIL 'could not preprocess' '#error broken' "a header the compiler stops on"
+# Includes that point down or stay in the room, and headers of others.
+expect PASS - '#include <store/Table.h>' "an include of its own room in angle brackets"
+expect PASS - '#include "models/../store/Table.h"' "an include of its own room through .."
+expect PASS - '#include "../store/Table.h"' "an include of its own room beside the file"
+expect PASS - '#include "models/low/Table.h"' "a name in models that reaches store through a link"
+expect PASS - '#include <vector>' "a header of the system"
+expect PASS - '#include <models/Other.h>' "an angle-bracket name that is no file of ours"
+# Includes the compiler does not make.
+expect PASS - '// #include "models/OrderList.h"' "an upward include commented out"
+expect PASS - $'/*\n#include "models/OrderList.h"\n*/' "an upward include inside a comment"
+expect PASS - $'#if 0\n#include "models/OrderList.h"\n#endif' "an upward include under #if 0"
+expect PASS - $'const char* text = R"(\n#include "models/OrderList.h"\n)";' "an upward include inside a raw string"
+expect PASS - $'#ifndef FIXTURE_BUILD\n#include "models/OrderList.h"\n#endif' "an upward include where the build leaves a macro undefined"
 
 [ $failures = 0 ] && echo "check-layers-test: all cases as expected"
 exit $((failures > 0))
