@@ -10,20 +10,24 @@ namespace RegularFile {
 
 namespace {
 
+// fd while it is open on a regular file; otherwise it is closed, and -1.
+int regularOnly(int fd) {
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+  ::close(fd);
+  errno = EINVAL;
+  return -1;
+}
+
 // The regular file at path, opened the ordinary way: the open waits, as any
 // program's does, until another program's lease on it is given back (a file
 // server sharing the folder holds one for a client). What stands at the name
 // is looked at first, through a handle that opens nothing, and that very
 // file is opened through it: nothing put at the name meanwhile is waited on.
 int openLeasedFile(const QByteArray& name) {
-  const int at = ::open(name.constData(), O_PATH | O_CLOEXEC);
+  const int at = regularOnly(::open(name.constData(), O_PATH | O_CLOEXEC));
   if (at < 0) return -1;
-  struct stat st {};
-  if (::fstat(at, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(at);
-    errno = EINVAL;
-    return -1;
-  }
   int fd = ::open(("/proc/self/fd/" + QByteArray::number(at)).constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) fd = ::open(name.constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);  // no /proc
   const int saved = errno;
@@ -42,13 +46,8 @@ int openForReading(const QString& path) {
   const QByteArray name = QFile::encodeName(path);
   int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0 && errno == EWOULDBLOCK) fd = openLeasedFile(name);
+  fd = regularOnly(fd);
   if (fd < 0) return -1;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    errno = EINVAL;
-    return -1;
-  }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     ::close(fd);

@@ -115,28 +115,39 @@ TEST(PlantedLinks, NoWriterWritesThroughALinkAtItsNames) {
   }
 }
 
+namespace {
+
+// A save told failed on a disk that stopped taking writes after k renames,
+// so that its undoing failed too: where the commit got as far as its
+// journal, the journal says undoing and the originals it moved are aside
+// as "~X.old". Returns the old set.
+std::map<QString, QByteArray> leaveAnUndoingJournal(const TestDir& d, int k) {
+  copyGoldenNow(d);
+  ScopedSaveFaults faults;
+  Loaded l(d.path());
+  const auto before = d.contents();
+  changeEveryTable(l.db);
+  l.db.ExpendDirty = true;
+  faults.failRenames(k, 1000000);
+  faults.failJournalSwitch();
+  l.prompt.answer(Prompt::Answer::No);
+  EXPECT_FALSE(l.store.DataBaseSave());
+  EXPECT_EQ(l.prompt.texts(), QStringList{QStringLiteral("儲存失敗，請按「是(Y)」再試一次")});
+  return before;
+}
+
+}  // namespace
+
 // The disk stops taking writes in the middle of a commit: renames fail from
 // the k-th on, and the journal cannot be switched either. The user is told
 // the save failed, and the next load finds the old files, whatever k.
 TEST(SaveCommit, ASaveToldFailedNeverTakesEffectLater) {
-  ScopedSaveFaults faults;
   // 0: the first rename fails; 26: every rename succeeded (eleven files kept
   // aside and replaced, four made new) and only the switch fails.
   for (const int k : {0, 1, 2, 5, 6, 13, 25, 26}) {
     SCOPED_TRACE(k);
     TestDir d;
-    copyGoldenNow(d);
-    Loaded l(d.path());
-    const auto before = d.contents();
-    changeEveryTable(l.db);
-    l.db.ExpendDirty = true;
-    faults.failRenames(k, 1000);
-    faults.failJournalSwitch();
-    l.prompt.answer(Prompt::Answer::No);
-    EXPECT_FALSE(l.store.DataBaseSave());
-    EXPECT_EQ(l.prompt.texts(), QStringList{QStringLiteral("儲存失敗，請按「是(Y)」再試一次")});
-    faults.failRenames(-1);
-    faults.failJournalSwitch(false);
+    const auto before = leaveAnUndoingJournal(d, k);
     // A commit that could not even be undone left its journal, undoing.
     if (d.has(QString::fromLatin1(SaveTransaction::kJournal))) {
       EXPECT_EQ(d.get(QString::fromLatin1(SaveTransaction::kJournal)).left(1), QByteArray("-"));
@@ -428,27 +439,6 @@ TEST(SaveCommit, AnUndoingPutsBackOnlyTheOriginalsItKeptAside) {
     EXPECT_EQ(d.contents(), before);
   }
 }
-
-namespace {
-
-// A save told failed whose undoing failed too (the disk stopped taking
-// writes after k renames): the journal says undoing, and the originals the
-// commit moved are aside as "~X.old". Returns the old set.
-std::map<QString, QByteArray> leaveAnUndoingJournal(const TestDir& d, int k) {
-  copyGoldenNow(d);
-  ScopedSaveFaults faults;
-  Loaded l(d.path());
-  const auto before = d.contents();
-  changeEveryTable(l.db);
-  l.db.ExpendDirty = true;
-  faults.failRenames(k, 1000000);
-  faults.failJournalSwitch();
-  l.prompt.answer(Prompt::Answer::No);
-  EXPECT_FALSE(l.store.DataBaseSave());
-  return before;
-}
-
-}  // namespace
 
 // A journal damaged on the disk in a folder whose last save was told failed
 // and could not be undone: whatever the damage, the next load (the disk
