@@ -245,7 +245,7 @@ std::optional<JournalLine> wholeLine(const QString& line) {
 Journal readJournal(const QByteArray& bytes) {
   Journal j;
   // A line ends at its LF; the CR a commit writes before it may be lost.
-  QStringList lines = Codec::decode(bytes).split(u'\n', Qt::SkipEmptyParts);
+  QStringList lines = Codec::decode(bytes).split(u'\n');
   for (QString& l : lines)
     if (l.endsWith(u'\r')) l.chop(1);
   lines.removeAll(QString());
