@@ -492,7 +492,7 @@ bool WriteBackupArchive(const QString& folder, const QString& target, const Back
   // old and half new, and an archive of it would restore such a mix. When
   // the journal cannot be finished (the folder takes no writes), no archive
   // is written.
-  if (!SaveTransaction::recover(dir)) return false;
+  if (SaveTransaction::recover(dir) != SaveTransaction::Recovery::Done) return false;
   // Each member is opened and measured, then read straight into the archive
   // file (no copy of the database in memory); a member is only stored as
   // what it was once it was read whole.

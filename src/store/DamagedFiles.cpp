@@ -38,16 +38,16 @@ QString earlierCopy(const QFileInfo& info) {
   return {};
 }
 
+}  // namespace
+
 // A name not yet taken: the time stamp, and a counter when two files are
 // kept within one second.
-QString freeName(const QString& path) {
+QString freeKeptPath(const QString& path) {
   const QString base = path + kMark + stamp();
   QString name = base;
   for (int i = 2; QFileInfo::exists(name); ++i) name = base + u'-' + QString::number(i);
   return name;
 }
-
-}  // namespace
 
 Kept keepCopy(const QString& path) {
   Kept k;
@@ -65,7 +65,7 @@ Kept keepCopy(const QString& path) {
     k.name = earlier;
     return k;
   }
-  const QString copy = freeName(path);
+  const QString copy = freeKeptPath(path);
   if (!QFile::copy(path, copy)) return k;
   k.ok = k.fresh = true;
   k.name = QFileInfo(copy).fileName();
@@ -85,7 +85,7 @@ Kept moveAside(const QString& path) {
     k.name = earlier;
     return k;
   }
-  const QString aside = freeName(path);
+  const QString aside = freeKeptPath(path);
   // What is no file is renamed as it stands, never opened (a failed rename
   // of QFile would go on to copy it).
   if (SaveFaults* faults = SaveFaults::current(); faults && !faults->renameSucceeds()) return k;

@@ -23,6 +23,10 @@ Kept keepCopy(const QString& path);
 // (for a file that is about to be removed).
 Kept moveAside(const QString& path);
 
+// A path beside path, not yet taken, for a kept copy of it:
+// "<path>.damaged-<now>", with a counter when that is taken.
+QString freeKeptPath(const QString& path);
+
 // "載入時發生錯誤的檔案，原檔已保留為:" and one kept name a line.
 QString keptText(const QStringList& keptNames);
 

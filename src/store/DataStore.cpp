@@ -494,27 +494,43 @@ bool DataStore::loadDatabase() {
   // The wait window is on the screen, painted, before the first file is read.
   progress_.show(QStringLiteral("資料載入中...."));
   db_.savedFiles.clear();
-  QStringList keptNewer;
-  if (!SaveTransaction::recover(db_.DataBasePath, &keptNewer)) {
-    // The journal of a save could not be followed to its end, or its work
-    // not synced (the folder takes no writes): whether that was an undoing,
-    // the renames of a save told done or only their clean-up, the folder may
-    // hold part of the old files and part of the new, and every file it
-    // needs is still there. Nothing of it is read; the seller is told once.
+  const SaveTransaction::Recovery recovered = SaveTransaction::recover(db_.DataBasePath);
+  if (recovered != SaveTransaction::Recovery::Done) {
+    // The journal of a save could not be read, or not be followed to its
+    // end, or its work not synced (the folder takes no writes): whether that
+    // was an undoing, the renames of a save told done or only their
+    // clean-up, the folder may hold part of the old files and part of the
+    // new, and every file it needs is still there. Nothing of it is read;
+    // the seller is told once, as it is.
     clearTables();
     progress_.close();
+    const QString why =
+        recovered == SaveTransaction::Recovery::Unreadable
+            ? QStringLiteral("這個資料庫上次儲存的記錄檔(~Save.lst)無法從磁碟讀取，上次儲存在資料夾中的工作無法完成。"
+                             "資料沒有遺失，但為免顯示不完整的資料，這個資料庫沒有開啟。\r\n"
+                             "請檢查磁碟是否損壞後，再重新開啟資料庫!")
+            : QStringLiteral("這個資料庫的資料夾目前無法寫入，上次儲存在資料夾中的工作無法完成。"
+                             "資料沒有遺失，但為免顯示不完整的資料，這個資料庫沒有開啟。\r\n"
+                             "請確認資料夾可以寫入後，再重新開啟資料庫!");
     prompt_.warn(QStringLiteral("[") + db_.DataBaseName + QStringLiteral("：") + db_.DataBasePath +
-                 QStringLiteral("]\r\n\r\n這個資料庫的資料夾目前無法寫入，上次儲存在資料夾中的工作無法完成。"
-                                "資料沒有遺失，但為免顯示不完整的資料，這個資料庫沒有開啟。\r\n"
-                                "請確認資料夾可以寫入後，再重新開啟資料庫!"));
+                 QStringLiteral("]\r\n\r\n") + why);
     return false;
   }
-  // A damaged journal whose mode could not be read: the files before that
-  // save are back, and the newer ones are kept beside them. Told once.
-  if (!keptNewer.isEmpty())
-    prompt_.warn(QStringLiteral("上次儲存的記錄檔(~Save.lst)已損壞，無法確定那次儲存是否完成，"
-                                "資料庫已回復為那次儲存之前的資料。那次儲存寫入的檔案保留為:\r\n") +
-                 keptNewer.join(QStringLiteral("\r\n")));
+  // Files kept aside by the recovery of a damaged journal, this load's or an
+  // earlier one's that did not get to tell them: told once, then forgotten.
+  if (const SaveJournal::Kept kept = SaveTransaction::keptAside(db_.DataBasePath); !kept.empty()) {
+    QStringList parts;
+    if (!kept.newer.isEmpty())
+      parts << QStringLiteral("上次儲存的記錄檔(~Save.lst)已損壞，無法確定那次儲存是否完成，"
+                              "資料庫已回復為那次儲存之前的資料。那次儲存寫入的檔案保留為:\r\n") +
+                   kept.newer.join(QStringLiteral("\r\n"));
+    if (!kept.older.isEmpty())
+      parts << QStringLiteral("上次儲存的記錄檔(~Save.lst)已損壞，但那次儲存已經完成。"
+                              "那次儲存取代的舊檔案保留為:\r\n") +
+                   kept.older.join(QStringLiteral("\r\n"));
+    prompt_.warn(parts.join(QStringLiteral("\r\n\r\n")));
+  }
+  SaveTransaction::forgetKept(db_.DataBasePath);
   // Temporary files of a save killed before its commit.
   const QStringList written = DamagedFiles::writtenFiles();
   SaveTransaction::removeLeftovers(db_.DataBasePath, written);

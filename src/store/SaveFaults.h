@@ -39,6 +39,17 @@ class SaveFaults {
   // The journal of a commit says going forward (the save is done): true
   // stops the commit there as a crash would, before it cleans up.
   virtual bool crashesAfterCommitPoint() { return false; }
+  // A recovery has found a journal and reads it: false makes the read fail
+  // (as a disk block that cannot be read would).
+  virtual bool journalReadSucceeds() { return true; }
+  // A recovery has made this many changes to its folder (renames, removals,
+  // records of kept files): true stops it there as a crash would.
+  virtual bool recoveryCrashesAfter(int changes) {
+    (void)changes;
+    return false;
+  }
+  // A recovery syncs its folder: false makes that sync fail.
+  virtual bool recoveryFolderSyncSucceeds() { return true; }
   // False: the saves' files and folders are not flushed to disk (what is
   // written, renamed and removed, and in what order, stays the same).
   virtual bool flushesToDisk() { return true; }

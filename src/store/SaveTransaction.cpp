@@ -21,6 +21,7 @@
 #include "platform/RegularFile.h"
 #include "store/DamagedFiles.h"
 #include "store/SaveFaults.h"
+#include "store/SaveJournal.h"
 
 namespace {
 
@@ -67,12 +68,21 @@ QString tempNameFor(const QString& name) { return QStringLiteral("~") + name + Q
 // Where a commit keeps the file it replaces until every file is in place.
 QString asideNameFor(const QString& name) { return QStringLiteral("~") + name + QStringLiteral(".old"); }
 
-// The journal's first line: its mode, one byte, so that it can be switched
-// in place without a rename. A commit writes its journal undoing and
-// switches it to going forward once every new file is in place: that one
-// byte on disk is the moment the save happened.
-constexpr char kForward = '+';  // every new file was in place: the renames are finished
-constexpr char kBack = '-';     // not yet (or failed): the renames are undone
+// Where a commit marks a file it makes new (one that replaces nothing)
+// before its rename, so that the folder itself tells which file a commit
+// made when its journal cannot: the mark holds the identity of the
+// temporary file that becomes it (identityOf).
+QString newMarkFor(const QString& name) { return QStringLiteral("~") + name + QStringLiteral(".new"); }
+
+// What tells one file from every other that stood at a name: its inode and
+// its modification time to the nanosecond, which a rename keeps. Empty when
+// nothing (or no regular file) is there.
+QByteArray identityOf(const QString& path) {
+  struct stat st{};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return QByteArray::number(static_cast<qulonglong>(st.st_ino)) + ' ' + QByteArray::number(static_cast<qlonglong>(st.st_mtim.tv_sec)) +
+         '.' + QByteArray::number(static_cast<qlonglong>(st.st_mtim.tv_nsec)) + "\r\n";
+}
 
 bool renameFile(const QString& from, const QString& to) {
   if (SaveFaults* faults = SaveFaults::current(); faults && !faults->renameSucceeds()) return false;
@@ -141,11 +151,6 @@ QString originalOf(const QStringList& entries, const QString& name) {
   return {};
 }
 
-// A name a journal line may carry: a plain file name of the folder.
-bool plainName(const QString& n) {
-  return !n.isEmpty() && !n.contains(u'/') && !n.contains(u'\\') && !n.contains(QStringLiteral(".."));
-}
-
 QStringList filesOf(const QString& dir) { return QDir(dir).entryList(QDir::Files | QDir::Hidden); }
 
 // What a commit needs of the folder's files for the names it writes: each
@@ -168,185 +173,200 @@ QStringList filesFor(const QString& dir, const std::vector<QString>& names) {
   return read && plain ? found : filesOf(dir);
 }
 
-// Sets the mode of the journal open as fd, on disk before it returns.
-bool setMode(int fd, char mode) { return ::pwrite(fd, &mode, 1, 0) == 1 && flushFd(fd); }
+// Writes head (the journal's mode and check) at the start of the journal
+// open as fd, on disk before it returns: one write inside the first sector.
+bool writeHead(int fd, const QByteArray& head) {
+  return ::pwrite(fd, head.constData(), static_cast<size_t>(head.size()), 0) == head.size() && flushFd(fd);
+}
 
-// One line of a journal: a file a commit writes.
-struct JournalLine {
-  QString temp;      // its temporary file
-  QString name;      // its name
-  QString original;  // the file it replaces (empty: none)
-  bool known;        // false in journals of earlier versions, which did not say
+using SaveJournal::Line;
+
+// The changes a recovery makes to the folder, one by one, so that a test's
+// SaveFaults can stop it after any of them as a crash would: from then on
+// nothing more is done.
+class Steps {
+ public:
+  // counted: a recovery's (a commit undoing its own failure is not one).
+  explicit Steps(bool counted) : faults_(counted ? SaveFaults::current() : nullptr) {}
+  // Whether the next change may be made.
+  bool next() {
+    if (stopped_) return false;
+    if (faults_ && faults_->recoveryCrashesAfter(done_)) {
+      stopped_ = true;
+      return false;
+    }
+    ++done_;
+    return true;
+  }
+  bool stopped() const { return stopped_; }
+  bool rename(const QString& from, const QString& to) { return next() && renameFile(from, to); }
+  bool remove(const QString& path) { return next() && removeFile(path); }
+  // Removes the file (or pipe, or link) at path, if any; true when none is
+  // left. A folder there is no file of ours and stays (the load names it).
+  bool removeIfThere(const QString& path) {
+    const Occupant o = occupantOf(path);
+    return o == Occupant::None || o == Occupant::Folder || remove(path);
+  }
+
+ private:
+  SaveFaults* faults_;
+  int done_ = 0;
+  bool stopped_ = false;
 };
 
-// Finishes (back = false) or undoes the renames of a commit. False when a
-// step failed; what could be done is done.
-bool replay(const QString& dir, const std::vector<JournalLine>& lines, bool back) {
+// The sync of a folder a recovery changed (a test's SaveFaults may make it
+// fail, as on a disk that stopped taking writes).
+bool syncRecovered(const QString& dir) {
+  if (SaveFaults* faults = SaveFaults::current(); faults && !faults->recoveryFolderSyncSucceeds()) return false;
+  return syncPath(dir);
+}
+
+// Undoes the renames of a commit by its lines: those of an intact journal,
+// or of the commit itself after a failure. Nothing but the names they give
+// is touched. Every step can be made again: a temporary file still there
+// was never renamed (it goes); one gone was, and the new file in its place
+// goes where it replaced nothing, or an original under another letter case
+// comes back; an original kept aside comes back under its name. False when
+// a step failed; what could be done is done.
+bool undoLines(const QString& dir, const std::vector<Line>& lines, Steps& steps) {
   bool ok = true;
-  for (const JournalLine& line : lines) {
-    const QString& temp = line.temp;
-    const QString& name = line.name;
-    const QString& original = line.original;
-    const QString aside = dir + asideNameFor(name);
-    // A temporary file still there was not yet renamed; one gone already was.
-    const bool placed = !exists(dir + temp);
-    if (!back) {
-      if (!placed) {
-        const QStringList entries = filesOf(dir);
-        if (!renameFile(dir + temp, dir + name)) {
-          ok = false;
-          continue;
-        }
-        if (!line.known) removeOtherCased(dir, name, entries);
-      }
-      removeFile(aside);
-      if (!original.isEmpty() && original != name && exists(dir + original) && !sameFile(dir + original, dir + name))
-        removeFile(dir + original);
-      continue;
-    }
-    if (!line.known) continue;
-    // Undoing: the new file goes, the original comes back under its own name.
+  for (const Line& line : lines) {
+    const QString aside = dir + asideNameFor(line.name);
+    const bool placed = !exists(dir + line.temp);
     if (!placed) {
-      removeFile(dir + temp);
-    } else if (original.isEmpty() || (original != name && exists(aside))) {
-      if (exists(dir + name) && !removeFile(dir + name)) ok = false;
+      ok = steps.remove(dir + line.temp) && ok;
+    } else if (line.original.isEmpty() || (line.original != line.name && exists(aside))) {
+      ok = steps.removeIfThere(dir + line.name) && ok;
     }
-    if (exists(aside) && !renameFile(aside, dir + original)) ok = false;
+    if (line.original.isEmpty()) {
+      ok = steps.removeIfThere(dir + newMarkFor(line.name)) && ok;
+    } else if (occupantOf(aside) == Occupant::File) {
+      ok = steps.rename(aside, dir + line.original) && ok;
+    }
   }
   return ok;
 }
 
-// What a journal left in a folder says: its mode and its whole lines.
-struct Journal {
-  enum class Mode {
-    Forward,  // the commit happened: its renames are finished
-    Back,     // it had not: its renames are undone
-    Unread,   // the mode cannot be read: undone, keeping every newer file
-  };
-  Mode mode = Mode::Unread;
-  std::vector<JournalLine> lines;  // only those exactly as a commit writes them
-};
-
-// A line of a journal when it is exactly what a commit writes: the
-// temporary file of that very name, replacing a file of that name. A
-// damaged line names no file of ours, and a damaged journal never renames
-// one file over another.
-std::optional<JournalLine> wholeLine(const QString& line) {
-  const QStringList parts = line.split(u'\t');
-  if ((parts.size() != 2 && parts.size() != 3) || line.contains(QChar::ReplacementCharacter)) return std::nullopt;
-  const bool known = parts.size() == 3;  // the commit said what the file replaced
-  JournalLine l{parts[0], parts[1], known ? parts[2] : QString(), known};
-  if (!plainName(l.name) || l.temp != tempNameFor(l.name)) return std::nullopt;
-  if (!l.original.isEmpty() && (!plainName(l.original) || l.original.compare(l.name, Qt::CaseInsensitive) != 0))
-    return std::nullopt;
-  return l;
-}
-
-Journal readJournal(const QByteArray& bytes) {
-  Journal j;
-  // A line ends at its LF; the CR a commit writes before it may be lost.
-  QStringList lines = Codec::decode(bytes).split(u'\n');
-  for (QString& l : lines)
-    if (l.endsWith(u'\r')) l.chop(1);
-  lines.removeAll(QString());
-  // An empty journal (its text never reached the disk) says nothing either.
-  if (lines.isEmpty()) return j;
-  if (lines[0] == QString(QLatin1Char(kForward)) || lines[0] == QString(QLatin1Char(kBack))) {
-    j.mode = lines[0][0] == QLatin1Char(kForward) ? Journal::Mode::Forward : Journal::Mode::Back;
-    lines.removeFirst();
-  } else if (const auto first = wholeLine(lines[0]); first && !first->known) {
-    // Journals of earlier versions have no mode line: they only go forward.
-    j.mode = Journal::Mode::Forward;
-  }
-  for (const QString& line : std::as_const(lines))
-    if (auto l = wholeLine(line)) j.lines.push_back(std::move(*l));
-  return j;
-}
-
-// The file names a kept-aside original of a journal's commit may carry
-// besides those its whole lines name: those of the database folder's files
-// and of the database list, which are all the program keeps in a folder of
-// its own. A file of any other name ("~notes.old") is the seller's.
-bool ownFileName(const QString& name, const std::vector<JournalLine>& lines) {
-  if (name.endsWith(QStringLiteral(".kdt"), Qt::CaseInsensitive) ||
-      name.endsWith(QStringLiteral(".pwd"), Qt::CaseInsensitive) || name == QStringLiteral("List.dat"))
-    return true;
-  return std::any_of(lines.begin(), lines.end(), [&name](const JournalLine& l) { return l.name == name; });
-}
-
-// The names X of the originals "~X.old" the folder holds for a commit of
-// the journal. A commit clears those of its own files before it writes its
-// journal, so each one present belongs to that journal, whatever its lines
-// say (a damaged or missing line loses none).
-QStringList originalsKeptAside(const QString& dir, const std::vector<JournalLine>& lines) {
-  QStringList names;
-  const QString head = QStringLiteral("~"), tail = QStringLiteral(".old");
-  for (const QString& e : filesOf(dir)) {
-    if (!e.startsWith(head) || !e.endsWith(tail) || e.size() <= head.size() + tail.size()) continue;
-    const QString name = e.mid(head.size(), e.size() - head.size() - tail.size());
-    if (name.startsWith(head) || !plainName(name) || !ownFileName(name, lines)) continue;
-    if (occupantOf(dir + e) == Occupant::File) names << name;
-  }
-  return names;
-}
-
-// Undoes the commit of a journal left in the folder. First every original
-// the folder keeps aside comes back under its name (the one its whole line
-// gives, else its own); then the temporary files not yet renamed go, and
-// the new files that replaced nothing. A newer file in the way goes too, or,
-// when keptNewer is given, is kept beside it as "<name>.damaged-<time>" by
-// the folder's rule for damaged files (its kept name added to keptNewer):
-// then nothing is deleted. False when a step failed; an original that could
-// not come back stays aside.
-bool undoFromFolder(const QString& dir, const std::vector<JournalLine>& lines, QStringList* keptNewer) {
+// Finishes a commit whose intact journal says every new file was in place:
+// the originals it kept aside and its marks go, by its lines alone.
+bool finishLines(const QString& dir, const std::vector<Line>& lines, Steps& steps) {
   bool ok = true;
-  // Keeps the newer file at name beside it, when newer files are kept (else
-  // the rename of the original replaces it); false when it could not be.
-  const auto makeWay = [&](const QString& name) {
-    if (!keptNewer || !exists(dir + name)) return true;
-    const DamagedFiles::Kept k = DamagedFiles::moveAside(dir + name);
-    if (!k.ok) return false;
-    if (!k.name.isEmpty()) *keptNewer << k.name;
-    return true;
-  };
-  QStringList restored;
-  for (const QString& name : originalsKeptAside(dir, lines)) {
-    QString target = name;
-    for (const JournalLine& l : lines)
-      if (l.known && l.name == name && !l.original.isEmpty()) target = l.original;
-    // The new file of that name, and the one at the original's own name.
-    bool way = makeWay(name);
-    if (way && target != name) {
-      way = makeWay(target);
-      if (way && exists(dir + name) && !removeFile(dir + name)) way = false;
-    }
-    if (!way || !renameFile(dir + asideNameFor(name), dir + target)) {
+  for (const Line& line : lines) {
+    ok = steps.removeIfThere(dir + asideNameFor(line.name)) && ok;
+    ok = steps.removeIfThere(dir + newMarkFor(line.name)) && ok;
+  }
+  return ok;
+}
+
+// A whole journal of the first versions: its renames had not all been made
+// (they went forward as soon as it was written) and are finished.
+bool finishEarlier(const QString& dir, const std::vector<Line>& lines, Steps& steps) {
+  bool ok = true;
+  for (const Line& line : lines) {
+    if (!exists(dir + line.temp)) continue;
+    const QStringList entries = filesOf(dir);
+    if (!steps.rename(dir + line.temp, dir + line.name)) {
       ok = false;
       continue;
     }
-    restored << name;
-  }
-  for (const JournalLine& l : lines) {
-    if (exists(dir + l.temp)) {
-      // Never renamed: what stands at the name is the original. (A folder
-      // planted there stays; the load names it.)
-      removeFile(dir + l.temp);
-    } else if (l.known && l.original.isEmpty() && !restored.contains(l.name) && exists(dir + l.name)) {
-      // In place, and replacing nothing: the commit made it.
-      if (keptNewer) {
-        if (!makeWay(l.name)) ok = false;
-      } else if (!removeFile(dir + l.name)) {
-        ok = false;
-      }
-    }
+    removeOtherCased(dir, line.name, entries);
   }
   return ok;
 }
 
-// After a commit's renames were finished: the originals it kept aside are
-// old copies, all of them, also those whose lines were damaged.
-void removeOriginalsKeptAside(const QString& dir, const std::vector<JournalLine>& lines) {
-  for (const QString& name : originalsKeptAside(dir, lines)) removeFile(dir + asideNameFor(name));
+// The names the program itself writes through its commits in a database
+// folder (tables, counter, category lists, settings and password files) and
+// the database list of the program's folder: the only ones a damaged
+// journal is followed by. A fixed list: a file of any other name, however
+// like ours ("Notes.kdt", "~Notes.kdt.old"), is the seller's.
+const QStringList& ownNames() {
+  static const QStringList names = DamagedFiles::writtenFiles() << QStringLiteral("List.dat");
+  return names;
+}
+
+// Appends a line to the folder's record of kept files, on disk before it
+// returns (a record made new, with its folder entry).
+bool recordKept(const QString& dir, const QByteArray& line) {
+  const QString path = dir + QString::fromLatin1(SaveTransaction::kKeptRecord);
+  const QByteArray name = QFile::encodeName(path);
+  int fd = -1;
+  bool made = false;
+  if (occupantOf(path) == Occupant::File) {
+    fd = ::open(name.constData(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st{};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  if (fd < 0) {
+    fd = createNew(path);
+    made = true;
+  }
+  if (fd < 0) return false;
+  // A record whose last line lacks its end (a write cut short) gets one
+  // first, so that this line stands whole.
+  QByteArray bytes = line;
+  struct stat st{};
+  char last = '\n';
+  if (!made && ::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
+    bytes.prepend("\r\n");
+  bool ok = OwnerOnlyFile::writeFully(fd, bytes.constData(), bytes.size()) && flushFd(fd);
+  ok = ::close(fd) == 0 && ok;
+  return ok && (!made || syncRecovered(dir));
+}
+
+// Moves what stands at from to "<name>.damaged-<time>" beside name, the
+// folder's rule for kept files, once the record names it: nothing is
+// deleted, and the load that opens the folder tells it.
+bool keepAside(const QString& dir, const QString& from, const QString& name, SaveJournal::KeptKind kind,
+               Steps& steps) {
+  const QString kept = DamagedFiles::freeKeptPath(dir + name);
+  return steps.next() && recordKept(dir, SaveJournal::keptLine(kind, QFileInfo(kept).fileName())) &&
+         steps.rename(from, kept);
+}
+
+// A damaged journal that still says every new file was in place: the save
+// happened, and nothing is undone. Each original of the program's names
+// kept aside is kept as an older copy (its commit's own or not, no journal
+// vouches for it any more); the marks go.
+bool keepOriginalsAside(const QString& dir, Steps& steps) {
+  bool ok = true;
+  for (const QString& name : ownNames()) {
+    const QString aside = dir + asideNameFor(name);
+    if (occupantOf(aside) == Occupant::File)
+      ok = keepAside(dir, aside, name, SaveJournal::KeptKind::Older, steps) && ok;
+    ok = steps.removeIfThere(dir + newMarkFor(name)) && ok;
+  }
+  return ok;
+}
+
+// Any other damaged journal is undone by the folder, for the program's own
+// names only. An original kept aside comes back, and what stands at its
+// name first goes aside as a newer file; the file a mark says a commit made
+// new (the very file: its identity is the mark's) goes aside the same way.
+// Nothing is deleted but the marks. Run again after any step, it goes on where
+// it stopped and never moves what an earlier run put back.
+bool undoByFolder(const QString& dir, Steps& steps) {
+  bool ok = true;
+  for (const QString& name : ownNames()) {
+    const QString aside = dir + asideNameFor(name);
+    const QString mark = dir + newMarkFor(name);
+    const bool back = occupantOf(aside) == Occupant::File;
+    bool made = false;
+    if (!back && occupantOf(mark) == Occupant::File) {
+      QByteArray identity;
+      made = RegularFile::readWhole(mark, &identity) && !identity.isEmpty() && identity == identityOf(dir + name);
+    }
+    if ((back || made) && exists(dir + name) &&
+        !keepAside(dir, dir + name, name, SaveJournal::KeptKind::Newer, steps)) {
+      ok = false;
+      continue;
+    }
+    if (back) ok = steps.rename(aside, dir + name) && ok;
+    ok = steps.removeIfThere(mark) && ok;
+  }
+  return ok;
 }
 
 // The files a commit is about to replace, held open across the renames: a
@@ -356,10 +376,10 @@ void removeOriginalsKeptAside(const QString& dir, const std::vector<JournalLine>
 // folder, and the old bytes are given back when the handles are closed, on
 // a flusher thread after the commit. What is on disk, and in what
 // order, does not change.
-std::vector<int> holdOriginals(const QString& dir, const std::vector<JournalLine>& lines) {
+std::vector<int> holdOriginals(const QString& dir, const std::vector<Line>& lines) {
   std::vector<int> held;
   held.reserve(lines.size());
-  for (const JournalLine& l : lines) {
+  for (const Line& l : lines) {
     if (l.original.isEmpty()) continue;
     // Opened without waiting: only held, never read, so a pipe at the name
     // (whose open would wait for a writer) is held as harmlessly as a file.
@@ -417,7 +437,7 @@ SaveTransaction::SaveTransaction(const QString& folder)
   // A commit of this folder left unfinished (its undoing failed) is finished
   // first: its temporary files have the names this attempt writes, and a new
   // journal would put the old one's instructions out of reach.
-  blocked_ = !recover(folder_);
+  blocked_ = recover(folder_) != Recovery::Done;
 }
 
 bool SaveTransaction::writeAll(int fd, const QByteArray& bytes) {
@@ -549,39 +569,46 @@ bool SaveTransaction::commit() {
   names.reserve(files_.size());
   for (const auto& e : files_) names.push_back(e.name);
   const QStringList entries = filesFor(folder_, names);
-  std::vector<JournalLine> lines;
+  std::vector<Line> lines;
   lines.reserve(files_.size());
-  // Written undoing: until every new file is in place, a crash or a failure
-  // ends with the old files.
-  QString journal = QChar::fromLatin1(kBack) + QStringLiteral("\r\n");
-  for (const auto& e : files_) {
-    lines.push_back({e.temp, e.name, originalOf(entries, e.name), true});
-    journal += e.temp + u'\t' + e.name + u'\t' + lines.back().original + QStringLiteral("\r\n");
-  }
+  for (const auto& e : files_) lines.push_back({e.temp, e.name, originalOf(entries, e.name)});
   // Nothing may stand where the originals are kept aside: an undoing puts
   // back whatever it finds there, over the original it would have kept. A
   // leftover there (a file, a pipe, a link) is removed; a folder cannot be,
-  // and the commit is refused while nothing has changed.
-  for (const auto& e : files_) {
-    if (::unlink(QFile::encodeName(folder_ + asideNameFor(e.name)).constData()) != 0 && errno != ENOENT) {
-      discard();
-      return false;
+  // and the commit is refused while nothing has changed. Each file made new
+  // gets its mark, and no other keeps an old one.
+  std::vector<QString> marked;
+  const auto refuse = [&] {
+    for (const QString& m : marked) removeFile(m);
+    discard();
+    return false;
+  };
+  for (const Line& l : lines) {
+    if (::unlink(QFile::encodeName(folder_ + asideNameFor(l.name)).constData()) != 0 && errno != ENOENT) return refuse();
+    const QString mark = folder_ + newMarkFor(l.name);
+    if (l.original.isEmpty()) {
+      const QByteArray identity = identityOf(folder_ + l.temp);
+      const int fd = createNew(mark);
+      if (fd < 0) return refuse();
+      marked.push_back(mark);
+      const bool written =
+          !identity.isEmpty() && OwnerOnlyFile::writeFully(fd, identity.constData(), identity.size()) && flushFd(fd);
+      if (::close(fd) != 0 || !written) return refuse();
+    } else if (::unlink(QFile::encodeName(mark).constData()) != 0 && errno != ENOENT) {
+      return refuse();
     }
   }
   const QString journalPath = folder_ + QString::fromLatin1(kJournal);
   const int journalFd = createNew(journalPath);
-  if (journalFd < 0) {
-    discard();
-    return false;
-  }
-  {
-    const bool ok = writeAll(journalFd, Codec::encode(journal)) && flushFd(journalFd) && syncPath(folder_);
-    if (!ok) {
-      ::close(journalFd);
-      removeFile(journalPath);
-      discard();
-      return false;
-    }
+  if (journalFd < 0) return refuse();
+  // Written undoing: until every new file is in place, a crash or a failure
+  // ends with the old files. The folder's sync puts the journal and the
+  // marks on disk before the first rename.
+  if (!(writeAll(journalFd, SaveJournal::text(SaveJournal::Mode::Back, lines)) && flushFd(journalFd) &&
+        syncPath(folder_))) {
+    ::close(journalFd);
+    removeFile(journalPath);
+    return refuse();
   }
   // From here on the journal answers for the temporary files: a crash or a
   // failure before the switch below is undone (by the next load, or here).
@@ -611,11 +638,14 @@ bool SaveTransaction::commit() {
     return false;
   }
   // Every new file is in place: the switch of the journal to going forward
-  // is the commit. Only once it is on disk is the save done.
+  // (its mode and its check, in one write) is the commit. Only once it is
+  // on disk is the save done.
   bool switched = false;
   if (ok && syncPath(folder_)) {
-    if (!faults || faults->journalSwitchSucceeds()) switched = setMode(journalFd, kForward);
-    if (!switched) (void)setMode(journalFd, kBack);  // whatever of the switch reached the file is taken back
+    if (!faults || faults->journalSwitchSucceeds())
+      switched = writeHead(journalFd, SaveJournal::head(SaveJournal::Mode::Forward, lines));
+    // Whatever of the switch reached the file is taken back.
+    if (!switched) (void)writeHead(journalFd, SaveJournal::head(SaveJournal::Mode::Back, lines));
   }
   if (!switched) {
     // The old files are put back, so that the failure the user is told of is
@@ -623,7 +653,8 @@ bool SaveTransaction::commit() {
     // writes), the journal still says undoing, and the next transaction in
     // the folder or the next load finishes it: never the save.
     ::close(journalFd);
-    if (replay(folder_, lines, true) && syncPath(folder_)) {
+    Steps undoing(false);
+    if (undoLines(folder_, lines, undoing) && syncPath(folder_)) {
       removeFile(journalPath);
       syncPath(folder_);
     }
@@ -635,13 +666,16 @@ bool SaveTransaction::commit() {
     releaseLater(std::move(held));
     return true;
   }
+  // The journal goes first: the originals kept aside that a crash leaves
+  // after it are those of a commit that was done (the load removes them by
+  // name), and a journal never stands beside part of them.
+  removeFile(journalPath);
   for (const auto& e : files) {
     removeFile(folder_ + asideNameFor(e.name));
     removeOtherCased(folder_, e.name, entries);
   }
+  for (const QString& m : marked) removeFile(m);
   releaseLater(std::move(held));
-  // A journal that outlives a crash names no file left to rename: harmless.
-  removeFile(journalPath);
   return true;
 }
 
@@ -653,63 +687,74 @@ void SaveTransaction::discard() {
   files_.clear();
 }
 
-bool SaveTransaction::recover(const QString& folder, QStringList* keptNewer) {
+SaveTransaction::Recovery SaveTransaction::recover(const QString& folder) {
   const QString dir = AppPaths::withSlash(folder);
   const QString journalPath = dir + QString::fromLatin1(kJournal);
   switch (occupantOf(journalPath)) {
     case Occupant::None:
-      return true;
+      return Recovery::Done;
     case Occupant::Folder:
       // No journal of ours and nothing to finish; it keeps every commit from
       // writing its journal, which the load tells (blockedNames).
-      return true;
+      return Recovery::Done;
     case Occupant::Other:
       // A pipe, a device or a link: no journal of ours (a commit makes its
       // journal a new file), holding nothing to follow. It is removed, as a
       // commit removes whatever stands at its names, and never opened.
       removeFile(journalPath);
-      return true;
+      return Recovery::Done;
     case Occupant::File:
       break;
   }
-  // Only a journal that cannot be read leaves the commit unknown: it stays.
-  // One that reads but holds damaged text (bytes no commit writes, lost or
-  // added lines) is followed by its mode and by the folder, as far as its
-  // lines are whole.
+  // A journal that cannot be read leaves the commit unknown: it stays, and
+  // nothing of the folder is touched.
   QByteArray bytes;
-  bool ok = RegularFile::readWhole(journalPath, &bytes);
-  if (ok) {
-    const Journal journal = readJournal(bytes);
-    switch (journal.mode) {
-      case Journal::Mode::Forward:
-        // Every rename was done before the mode was switched.
-        ok = replay(dir, journal.lines, false);
-        if (ok) removeOriginalsKeptAside(dir, journal.lines);
-        break;
-      case Journal::Mode::Back:
-        ok = undoFromFolder(dir, journal.lines, nullptr);
-        break;
-      case Journal::Mode::Unread: {
-        // Whether the commit happened is unknown: the old files come back,
-        // and every newer file they replace is kept, not deleted.
-        QStringList kept;
-        ok = undoFromFolder(dir, journal.lines, &kept);
-        if (keptNewer) *keptNewer << kept;
-        break;
-      }
-    }
+  SaveFaults* faults = SaveFaults::current();
+  if ((faults && !faults->journalReadSucceeds()) || !RegularFile::readWhole(journalPath, &bytes))
+    return Recovery::Unreadable;
+  const SaveJournal::Read journal = SaveJournal::read(bytes);
+  Steps steps(true);
+  bool ok = true;
+  switch (journal.kind) {
+    case SaveJournal::Read::Kind::Intact:
+      ok = journal.mode == SaveJournal::Mode::Forward ? finishLines(dir, journal.lines, steps)
+                                                       : undoLines(dir, journal.lines, steps);
+      break;
+    case SaveJournal::Read::Kind::Earlier:
+      ok = finishEarlier(dir, journal.lines, steps);
+      break;
+    case SaveJournal::Read::Kind::Damaged:
+      // Every rename was made before the switch: a journal whose mode still
+      // says so needs nothing undone.
+      ok = journal.mode == SaveJournal::Mode::Forward ? keepOriginalsAside(dir, steps) : undoByFolder(dir, steps);
+      break;
   }
   // The journal goes only once what it asked is on disk: a folder that
   // could not be synced keeps it, and the next transaction or load does its
   // work again (every step of it can be done twice).
-  ok = syncPath(dir) && ok;
-  if (ok) {
-    // Its removal need not reach the disk before anything else: a journal
-    // that comes back names renames already done.
-    removeFile(journalPath);
-    syncPath(dir);
-  }
-  return ok;
+  if (steps.stopped() || !(syncRecovered(dir) && ok)) return Recovery::Unfinished;
+  // Its removal need not reach the disk before anything else: a journal
+  // that comes back asks for what is already done.
+  if (!steps.remove(journalPath) && steps.stopped()) return Recovery::Unfinished;
+  syncPath(dir);
+  return Recovery::Done;
+}
+
+SaveJournal::Kept SaveTransaction::keptAside(const QString& folder) {
+  const QString dir = AppPaths::withSlash(folder);
+  QByteArray bytes;
+  SaveJournal::Kept kept;
+  if (!RegularFile::readWhole(dir + QString::fromLatin1(kKeptRecord), &bytes)) return kept;
+  kept = SaveJournal::readKept(bytes);
+  // Those still in the folder, of the form every kept file has.
+  for (QStringList* names : {&kept.newer, &kept.older})
+    names->removeIf([&](const QString& n) { return !n.contains(QStringLiteral(".damaged-")) || !exists(dir + n); });
+  return kept;
+}
+
+void SaveTransaction::forgetKept(const QString& folder) {
+  const QString path = AppPaths::withSlash(folder) + QString::fromLatin1(kKeptRecord);
+  if (occupantOf(path) != Occupant::Folder && removeFile(path)) syncPath(AppPaths::withSlash(folder));
 }
 
 namespace {
@@ -731,7 +776,7 @@ void SaveTransaction::removeLeftovers(const QString& folder, const QStringList& 
   const bool read = ownMarkedNames(dir, &held);
   bool removed = false;
   for (const QString& name : names) {
-    for (const QString& leftover : {tempNameFor(name), asideNameFor(name)}) {
+    for (const QString& leftover : {tempNameFor(name), asideNameFor(name), newMarkFor(name)}) {
       if (read && !held.contains(leftover)) continue;
       // A file, or a pipe or link someone left there (the writers would
       // replace it anyway); a folder stays (see blockedNames).
@@ -748,7 +793,7 @@ QStringList SaveTransaction::blockedNames(const QString& folder, const QStringLi
   const bool read = ownMarkedNames(dir, &held);
   QStringList blocked;
   QStringList ours{QString::fromLatin1(kJournal)};
-  for (const QString& name : names) ours << tempNameFor(name) << asideNameFor(name);
+  for (const QString& name : names) ours << tempNameFor(name) << asideNameFor(name) << newMarkFor(name);
   for (const QString& n : std::as_const(ours)) {
     if (read && !held.contains(n)) continue;
     const Occupant o = occupantOf(dir + n);

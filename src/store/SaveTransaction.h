@@ -3,17 +3,18 @@
 // written to a temporary file beside it ("~<name>.tmp", created new: a link
 // or file planted at that name is removed, never written through), whose
 // flush to disk begins at once in the background. commit() waits until
-// every one is on disk, then writes the journal "~Save.lst" saying
-// "undoing", renames each original aside ("~<name>.old") and its temporary
-// file into its place, syncs the folder and only then switches the journal
-// to "going forward": that one byte on disk is the moment the save
-// happened. It then removes the originals kept aside and the journal.
-// recover() does what a journal left behind says: it undoes a commit that
-// had not reached its switch (a crash, a failure, a disk that stopped
-// taking writes) and finishes one that had. So the folder always holds the
-// whole old or the whole new set of files, a commit reported as failed
-// leaves the old set, also after the next load, and one reported done
-// never reverts.
+// every one is on disk, marks each file it makes new ("~<name>.new", empty),
+// writes the journal "~Save.lst" saying "undoing" (SaveJournal: its lines
+// and a check of its own), renames each original aside ("~<name>.old") and
+// its temporary file into its place, syncs the folder and only then
+// switches the journal to "going forward": that one write on disk is the
+// moment the save happened. It then removes the journal, the originals kept
+// aside and the marks. recover() does what a journal left behind says: it
+// undoes a commit that had not reached its switch (a crash, a failure, a
+// disk that stopped taking writes) and finishes one that had. So the folder
+// always holds the whole old or the whole new set of files, a commit
+// reported as failed leaves the old set, also after the next load, and one
+// reported done never reverts.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,8 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include "store/SaveJournal.h"
 
 class SaveTransaction {
  public:
@@ -85,31 +88,42 @@ class SaveTransaction {
 
   bool empty() const { return files_.empty(); }
 
-  // Finishes what a journal left in folder asks: the undoing of a commit
-  // that did not reach its switch, or the renames of one that did. Returns
-  // false when a journal was found but could not be completed, or its work
-  // not synced to disk (it stays): the folder may then hold a mix of old and
-  // new files. Only a regular file at the journal's name is a journal of
-  // ours; a pipe, device or link there is removed unopened, a folder left.
-  // A damaged journal is followed by the folder as well as by its whole
-  // lines: undoing, it puts back every original "~<name>.old" the folder
-  // holds (of the database folder's and the database list's names, and of
-  // those its lines name), first, whatever its lines say; going forward, it
-  // finishes and drops them. One whose mode cannot be read is undone, and
-  // each newer file that an original comes back over (or that replaced
-  // nothing) is kept as "<name>.damaged-<time>", whose names are added to
-  // keptNewer for the user to be told: nothing is deleted.
-  static bool recover(const QString& folder, QStringList* keptNewer = nullptr);
+  enum class Recovery {
+    Done,        // no journal was left, or what it asked is done and on disk (it is gone)
+    Unreadable,  // a journal stands that cannot be read: nothing was touched, it stays
+    Unfinished,  // what it asks could not all be done or synced (it stays): the folder may hold a mix
+  };
+  // Finishes what a journal left in folder asks. Only a regular file at the
+  // journal's name is a journal of ours; a pipe, device or link there is
+  // removed unopened, a folder left. An intact journal is followed by its
+  // lines alone, touching no other name: undoing, the originals they name
+  // come back and the files they say were made new go; going forward, the
+  // originals kept aside and the marks go. A journal of the first versions,
+  // whole, is finished. A damaged one is followed by the folder, for the
+  // program's own names only (a fixed list) and deleting nothing: when its
+  // mode still says going forward, every original kept aside is kept as an
+  // older copy; otherwise every original kept aside comes back, and each
+  // file it comes back over, or that is marked as made new, is kept. Kept
+  // files are named "<name>.damaged-<time>" and recorded beside the journal
+  // ("~Save.kept") before they are moved, for the load to tell (keptAside).
+  // Every step can be cut short and made again: a later run ends as one
+  // whole run would, and never moves what an earlier one put back.
+  static Recovery recover(const QString& folder);
+
+  // The files recoveries of folder kept aside, as recorded, that the folder
+  // still holds; until forgetKept() after the load told them.
+  static SaveJournal::Kept keptAside(const QString& folder);
+  static void forgetKept(const QString& folder);
 
   // Removes the temporary files an attempt killed before its commit left
-  // behind: exactly "~<name>.tmp" (and an original "~<name>.old" whose
-  // commit was finished) for each of names, nothing else. Only after
-  // recover() succeeded (a journal still there needs them).
+  // behind: exactly "~<name>.tmp", a mark "~<name>.new" (and an original
+  // "~<name>.old" whose commit was finished) for each of names, nothing
+  // else. Only after recover() succeeded (a journal still there needs them).
   // A pipe or a link at such a name is removed too; a folder is not.
   static void removeLeftovers(const QString& folder, const QStringList& names);
 
   // The names a save of names needs in folder (the journal's, and each
-  // one's temporary and kept-aside name) at which something stands that is
+  // one's temporary, kept-aside and mark name) at which something stands that is
   // no file and that no writer removes (a folder): every save fails until
   // it is gone. After recover() and removeLeftovers(), which remove the rest.
   static QStringList blockedNames(const QString& folder, const QStringList& names);
@@ -119,6 +133,8 @@ class SaveTransaction {
   static bool writeTextFile(const QString& folder, const QString& name, const QString& text);
 
   static constexpr const char* kJournal = "~Save.lst";
+  // The record of files a recovery of a damaged journal kept aside.
+  static constexpr const char* kKeptRecord = "~Save.kept";
 
  private:
   struct Entry {

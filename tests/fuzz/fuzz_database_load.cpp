@@ -7,7 +7,15 @@
 // wrote loads again without a report.
 //
 // Input: files separated by a NUL byte; the first byte of each picks its
-// name from kNames.
+// name from kNames. A chunk named "(commit)" is no file: beside the files,
+// kept-aside originals, temporary files, marks and stray copies the others
+// planted, a real commit writes some of the program's names, cut where the
+// chunk says (told failed after some renames, or past its commit point);
+// its journal is then damaged as the chunk says and the first recovery may
+// be cut short. The folder the load opens must then be what the journal
+// oracle asks (JournalOracle.h): the old set or the new, nothing of another
+// name touched, nothing a damaged journal cannot vouch for deleted, every
+// file kept aside told once.
 //
 // The writers do not flush to disk here (what they write, rename and keep
 // aside is the same; that it would outlive a power cut is not checked), and
@@ -25,6 +33,7 @@
 #include <map>
 
 #include "FileOracle.h"
+#include "JournalOracle.h"
 #include "FuzzSupport.h"
 #include "ScopedSaveFaults.h"
 #include "platform/Codec.h"
@@ -44,7 +53,9 @@ const char* const kNames[] = {
     "Shop4.kdt",   "Shop5.kdt",      "Shop6.kdt",   "Carry.kdt",      "Import.kdt",  "Cate1.kdt",    "Cate2.kdt",
     "Cate3.kdt",   "Cate4.kdt",      "Images1.kdt", "Expend.kdt",     "Manuf1.kdt",  "Manuf2.kdt",   "Manuf3.kdt",
     "Stock1.kdt",  "Stock2.kdt",     "Member.kdt",  "Order1.kdt",     "ManufStock.kdt", "Order.kdt", "Stock.kdt",
-    "Guest.kdt",   "Manuf.kdt",      "Images.kdt",  "List.dat",       "~Save.lst",   "~Order1.kdt.tmp", "~Member.kdt.tmp"};
+    "Guest.kdt",   "Manuf.kdt",      "Images.kdt",  "List.dat",       "~Save.lst",   "~Order1.kdt.tmp", "~Member.kdt.tmp",
+    "~Order1.kdt.old", "~Expend.kdt.old", "~Cate1.kdt.new", "~Member.kdt.old", "Notes.kdt", "~Notes.kdt.old", "~Save.kept",
+    "(commit)"};
 constexpr size_t kNameCount = sizeof(kNames) / sizeof(kNames[0]);
 
 // The text a settings or list file's writer makes of the values loaded.
@@ -99,6 +110,58 @@ void writeEverything(Database& db, FuzzPrompt& prompt, DataStore& store) {
   DatabaseList::write(db.AppPath, db.DataBaseList);
 }
 
+// The names a commit chunk may write, picked by the bits of its first byte.
+const char* const kCommitNames[] = {"Order1.kdt", "Member.kdt", "Expend.kdt", "Cate1.kdt", "Num.kdt", "List.dat"};
+
+// Makes the commit a chunk asks for in folder (see above); what it left is
+// in the returned commit, whose journal is damaged as the chunk says. Then
+// cuts the first recovery short where the chunk says.
+JournalOracle::Commit commitOf(const QString& folder, const QByteArray& chunk) {
+  const auto byte = [&](qsizetype i) { return i < chunk.size() ? static_cast<uint8_t>(chunk[i]) : uint8_t{0}; };
+  JournalOracle::Commit c;
+  // A journal planted beside it is another's: the commit's own is the one.
+  QFile::remove(folder + QString::fromLatin1(SaveTransaction::kJournal));
+  for (const QString& n : FuzzSupport::listing(folder)) c.old[n] = FuzzSupport::bytesOf(folder + n);
+  c.neu = c.old;
+  const int cut = byte(0) % 8;  // 0..5 renames made, then told failed; 6, 7: past the commit point
+  c.done = cut >= 6;
+  {
+    ScopedSaveFaults faults;
+    faults.withoutDiskFlush();
+    if (c.done) {
+      faults.crashAfterCommitPoint();
+    } else {
+      faults.failRenames(cut, 1000000);
+      faults.failJournalSwitch();
+    }
+    SaveTransaction t(folder);
+    for (size_t i = 0; i < std::size(kCommitNames); ++i) {
+      if (!(byte(1) >> i & 1)) continue;
+      const QString name = QString::fromLatin1(kCommitNames[i]);
+      const QByteArray bytes = "new " + name.toLatin1() + " " + chunk.mid(4, 8).toHex() + "\r\n";
+      if (!t.write(name, bytes)) return {};
+      c.written << name;
+      c.neu[name] = bytes;
+    }
+    if (c.written.isEmpty()) return {};  // a commit of nothing writes no journal
+    if (t.commit() != c.done) abort();
+  }
+  // The journal as it is found: damaged at the places the chunk gives.
+  const QString journalPath = folder + QString::fromLatin1(SaveTransaction::kJournal);
+  QByteArray journal = FuzzSupport::bytesOf(journalPath);
+  for (qsizetype i = 12; i + 1 < chunk.size() && !journal.isEmpty(); i += 2)
+    journal[static_cast<uint8_t>(chunk[i]) % journal.size()] = chunk[i + 1];
+  if (QFile::exists(journalPath)) FuzzSupport::put(journalPath, journal);
+  for (const QString& n : FuzzSupport::listing(folder)) c.left[n] = FuzzSupport::bytesOf(folder + n);
+  // The first recovery, cut short after some of its steps (or not).
+  ScopedSaveFaults first;
+  first.withoutDiskFlush();
+  if (byte(2) & 0x80) first.failRecoveryFolderSync();
+  first.crashRecoveryAfter(byte(2) & 0x40 ? -1 : byte(2) % 32);
+  SaveTransaction::recover(folder);
+  return c;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -115,17 +178,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The previous input's files and folders go (the folder itself stays).
   FuzzSupport::empty(dir.path());
   const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  QByteArray commitChunk;
+  bool commits = false;
   for (const QByteArray& chunk : input.split('\0')) {
     if (chunk.isEmpty()) continue;
     const QString name = QString::fromLatin1(kNames[static_cast<uint8_t>(chunk[0]) % kNameCount]);
+    if (name == u"(commit)") {
+      if (!commits) commitChunk = chunk.mid(1);
+      commits = true;
+      continue;
+    }
     FuzzSupport::put(folder + name, chunk.mid(1));
   }
+  JournalOracle::Commit commit;
+  if (commits) commit = commitOf(folder, commitChunk);
   // The load first finishes an interrupted save; what it leaves is the
   // folder the readers see.
   SaveTransaction::recover(folder);
-  std::map<QString, QByteArray> before;
-  for (const QString& n : FuzzSupport::listing(dir.path()))
-    if (!n.startsWith(u'~')) before[n] = FuzzSupport::bytesOf(folder + n);
+  std::map<QString, QByteArray> before, recovered;
+  for (const QString& n : FuzzSupport::listing(dir.path())) {
+    recovered[n] = FuzzSupport::bytesOf(folder + n);
+    if (!n.startsWith(u'~')) before[n] = recovered[n];
+  }
 
   Database db;
   db.AppPath = folder;
@@ -137,6 +211,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The folder takes writes: whatever journal it holds is finished or
   // undone, and the database opens.
   if (!store.loadDatabase()) abort();
+
+  // What the recoveries made of the commit's folder (before the load's own
+  // conversions), as the journal oracle asks; the load told the kept files.
+  if (commits && !commit.left.empty()) {
+    const QStringList faults = JournalOracle::faults(commit, recovered, prompt.texts);
+    if (!faults.isEmpty()) {
+      fprintf(stderr, "journal oracle: %s\n", qPrintable(faults.join(QStringLiteral(" | "))));
+      for (const auto& [n, b] : commit.left) fprintf(stderr, "left %s %s\n", qPrintable(n), b.left(60).toHex().constData());
+      for (const auto& [n, b] : recovered) fprintf(stderr, "now %s %s\n", qPrintable(n), b.left(60).toHex().constData());
+      abort();
+    }
+  }
 
   QStringList reported = db.damagedFiles;
   const QStringList loaded = FuzzSupport::listing(folder);

@@ -31,14 +31,14 @@ declare -A TARGETS=(
   [fuzz_purchase_sheet]="tests/fuzz/fuzz_purchase_sheet.cpp"
 )
 EXTRA_SOURCES[fuzz_table_reader]="src/store/TableFileParse.cpp src/store/Table.cpp"
-EXTRA_SOURCES[fuzz_archive]="src/store/BackupArchive.cpp src/platform/OwnerOnlyFile.cpp src/store/SaveTransaction.cpp src/store/DamagedFiles.cpp src/store/SaveFaults.cpp src/platform/AppPaths.cpp src/store/Database.cpp src/store/Table.cpp"
+EXTRA_SOURCES[fuzz_archive]="src/store/BackupArchive.cpp src/platform/OwnerOnlyFile.cpp src/store/SaveTransaction.cpp src/store/SaveJournal.cpp src/store/DamagedFiles.cpp src/store/SaveFaults.cpp src/platform/AppPaths.cpp src/store/Database.cpp src/store/Table.cpp"
 EXTRA_SOURCES[fuzz_product_csv]="src/products/ProductCsv.cpp src/models/ProductLookup.cpp src/store/CsvFile.cpp src/store/TextEntry.cpp src/store/Table.cpp src/store/Database.cpp src/platform/AppPaths.cpp"
 # Time of a target when none is given (default: $secs).
 declare -A TARGET_SECONDS=()
 # Damaged files: the whole load, the settings files, List.dat, the password
 # files and the text viewer's decoder.
 LOAD_SOURCES="src/store/DataStore.cpp src/store/DamagedFiles.cpp src/store/Database.cpp src/store/DatabaseList.cpp
-  src/store/SaveTransaction.cpp src/store/SaveFaults.cpp src/store/SettingsFiles.cpp src/store/SharedRoutines.cpp src/store/Table.cpp
+  src/store/SaveTransaction.cpp src/store/SaveJournal.cpp src/store/SaveFaults.cpp src/store/SettingsFiles.cpp src/store/SharedRoutines.cpp src/store/Table.cpp
   src/store/TableFileParse.cpp src/store/Decimal.cpp src/store/TextEntry.cpp
   src/platform/AppPaths.cpp src/platform/OwnerOnlyFile.cpp src/platform/SettingsStore.cpp"
 TARGETS[fuzz_database_load]="tests/fuzz/fuzz_database_load.cpp"
@@ -49,10 +49,10 @@ EXTRA_SOURCES[fuzz_settings_files]="$LOAD_SOURCES"
 TARGET_SECONDS[fuzz_settings_files]=12
 TARGETS[fuzz_list_dat]="tests/fuzz/fuzz_list_dat.cpp"
 EXTRA_SOURCES[fuzz_list_dat]="src/store/DatabaseList.cpp src/store/DamagedFiles.cpp src/store/Database.cpp src/store/Table.cpp
-  src/store/SaveTransaction.cpp src/store/SaveFaults.cpp src/platform/AppPaths.cpp src/platform/OwnerOnlyFile.cpp"
+  src/store/SaveTransaction.cpp src/store/SaveJournal.cpp src/store/SaveFaults.cpp src/platform/AppPaths.cpp src/platform/OwnerOnlyFile.cpp"
 TARGET_SECONDS[fuzz_list_dat]=10
 TARGETS[fuzz_password_files]="tests/fuzz/fuzz_password_files.cpp"
-EXTRA_SOURCES[fuzz_password_files]="src/admin/PasswordFile.cpp src/platform/OwnerOnlyFile.cpp src/store/SaveTransaction.cpp src/store/DamagedFiles.cpp src/store/SaveFaults.cpp src/platform/AppPaths.cpp"
+EXTRA_SOURCES[fuzz_password_files]="src/admin/PasswordFile.cpp src/platform/OwnerOnlyFile.cpp src/store/SaveTransaction.cpp src/store/SaveJournal.cpp src/store/DamagedFiles.cpp src/store/SaveFaults.cpp src/platform/AppPaths.cpp"
 TARGET_SECONDS[fuzz_password_files]=10
 TARGETS[fuzz_text_decoder]="tests/fuzz/fuzz_text_decoder.cpp"
 TARGET_SECONDS[fuzz_text_decoder]=10

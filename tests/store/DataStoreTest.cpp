@@ -529,36 +529,52 @@ TEST(TableFiles, LoadRemovesTheSavesOwnLeftoverTemporaryFilesOnly) {
 
 namespace {
 
+// A journal is followed by its lines only when it is whole. One whose
+// lines a commit never writes (another file, a path, a name of its own)
+// renames no temporary file; an original of the program's names kept aside
+// comes back under its own name, never over another file, and the file in
+// its way is kept and told. A whole journal of the first versions still
+// goes forward; one with a line of junk is damaged and renames nothing.
 TEST(TableFiles, AJournalOnlyRenamesTheTemporaryFileOfItsOwnName) {
   TestDir d;
   copyGolden(d);
   const QByteArray order = d.get(QStringLiteral("Order1.kdt"));
   const QByteArray member = d.get(QStringLiteral("Member.kdt"));
-  d.put(QStringLiteral("~Stock1.kdt.tmp"), d.get(QStringLiteral("Stock1.kdt")));
-  // Lines a commit never writes: another file, a path, a name of its own.
+  const QByteArray stock = d.get(QStringLiteral("Stock1.kdt"));
+  const QByteArray newerStock = stock + stock.right(stock.size() - stock.indexOf("\r\n") - 2);
+  d.put(QStringLiteral("~Stock1.kdt.tmp"), newerStock);
   d.put(QStringLiteral("~Save.lst"), "Member.kdt\tOrder1.kdt\r\n~Member.kdt.tmp\t../Order1.kdt\r\n"
                                      "~Stock1.kdt.tmp\tStock1.kdt\r\n");
-  EXPECT_TRUE(SaveTransaction::recover(d.path()));
+  EXPECT_EQ(SaveTransaction::recover(d.path()), SaveTransaction::Recovery::Done);
   EXPECT_EQ(d.get(QStringLiteral("Order1.kdt")), order);
   EXPECT_EQ(d.get(QStringLiteral("Member.kdt")), member);
-  EXPECT_FALSE(d.has(QStringLiteral("~Stock1.kdt.tmp")));  // the one real line was undone
+  EXPECT_EQ(d.get(QStringLiteral("Stock1.kdt")), stock);
   EXPECT_FALSE(d.has(QStringLiteral("~Save.lst")));
 
-  // Undoing puts every original kept aside back under its own name, never
-  // over another file, whatever a line says.
-  d.put(QStringLiteral("~Member.kdt.old"), "aside");
+  const QByteArray olderMember = QByteArray(member).replace("02-1234", "02-0000");
+  d.put(QStringLiteral("~Member.kdt.old"), olderMember);
   d.put(QStringLiteral("~Save.lst"), "-\r\n~Member.kdt.tmp\tMember.kdt\tOrder1.kdt\r\n");
-  EXPECT_TRUE(SaveTransaction::recover(d.path()));
+  {
+    Loaded l(d.path());
+    EXPECT_TRUE(l.loaded);
+    ASSERT_EQ(l.prompt.shown.size(), 1u) << l.prompt.texts().join(u'|').toStdString();
+    EXPECT_TRUE(l.prompt.shown[0].text.startsWith(QStringLiteral("上次儲存的記錄檔(~Save.lst)已損壞")));
+  }
   EXPECT_EQ(d.get(QStringLiteral("Order1.kdt")), order);
-  EXPECT_EQ(d.get(QStringLiteral("Member.kdt")), "aside");
+  EXPECT_EQ(d.get(QStringLiteral("Member.kdt")), olderMember);
   EXPECT_FALSE(d.has(QStringLiteral("~Member.kdt.old")));
+  EXPECT_FALSE(d.has(QStringLiteral("~Stock1.kdt.tmp")));  // the load's own leftover
+  const QStringList kept = QDir(d.path()).entryList({QStringLiteral("Member.kdt.damaged-*")});
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(d.get(kept[0]), member);
+  QFile::remove(d.file(kept[0]));
   d.put(QStringLiteral("Member.kdt"), member);
 
-  // Bytes no commit writes (a damaged disk block) in the mode line: whether
-  // the save happened is unknown, so it is undone (a temporary file never
-  // renamed goes), the journal goes and the database opens.
-  const QByteArray stock = d.get(QStringLiteral("Stock1.kdt"));
-  d.put(QStringLiteral("~Stock1.kdt.tmp"), stock + stock.right(stock.size() - stock.indexOf("\r\n") - 2));
+  // Bytes no commit writes (a damaged disk block) in the mode line: the
+  // journal is damaged, nothing of the program's names was kept aside, so
+  // nothing changes; the journal goes, the temporary file never renamed
+  // too, and the database opens.
+  d.put(QStringLiteral("~Stock1.kdt.tmp"), newerStock);
   d.put(QStringLiteral("~Save.lst"), "\xa4 \x80\xff\t~Member.kdt.tmp\tMember.kdt\r\n~Stock1.kdt.tmp\tStock1.kdt\r\n");
   {
     Loaded l(d.path());
@@ -570,13 +586,16 @@ TEST(TableFiles, AJournalOnlyRenamesTheTemporaryFileOfItsOwnName) {
   EXPECT_FALSE(d.has(QStringLiteral("~Stock1.kdt.tmp")));
   EXPECT_EQ(d.get(QStringLiteral("Member.kdt")), member);
 
-  // A journal of an earlier version (no mode line, whole lines) still goes
-  // forward.
-  d.put(QStringLiteral("~Stock1.kdt.tmp"), stock + stock.right(stock.size() - stock.indexOf("\r\n") - 2));
-  d.put(QStringLiteral("~Save.lst"), "~Stock1.kdt.tmp\tStock1.kdt\r\n\xa4 \x80\xff\r\n");
-  EXPECT_TRUE(SaveTransaction::recover(d.path()));
-  EXPECT_NE(d.get(QStringLiteral("Stock1.kdt")), stock);
-  EXPECT_FALSE(d.has(QStringLiteral("~Stock1.kdt.tmp")));
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "whole" : "with junk");
+    d.put(QStringLiteral("Stock1.kdt"), stock);
+    d.put(QStringLiteral("~Stock1.kdt.tmp"), newerStock);
+    d.put(QStringLiteral("~Save.lst"), whole ? QByteArray("~Stock1.kdt.tmp\tStock1.kdt\r\n")
+                                             : QByteArray("~Stock1.kdt.tmp\tStock1.kdt\r\n\xa4 \x80\xff\r\n"));
+    EXPECT_EQ(SaveTransaction::recover(d.path()), SaveTransaction::Recovery::Done);
+    EXPECT_EQ(d.get(QStringLiteral("Stock1.kdt")), whole ? newerStock : stock);
+    EXPECT_NE(d.has(QStringLiteral("~Stock1.kdt.tmp")), whole);
+  }
 }
 
 }  // namespace

@@ -150,7 +150,9 @@ TEST(SaveCommit, ASaveToldFailedNeverTakesEffectLater) {
     const auto before = leaveAnUndoingJournal(d, k);
     // A commit that could not even be undone left its journal, undoing.
     if (d.has(QString::fromLatin1(SaveTransaction::kJournal))) {
-      EXPECT_EQ(d.get(QString::fromLatin1(SaveTransaction::kJournal)).left(1), QByteArray("-"));
+      const SaveJournal::Read j = SaveJournal::read(d.get(QString::fromLatin1(SaveTransaction::kJournal)));
+      EXPECT_EQ(j.kind, SaveJournal::Read::Kind::Intact);
+      EXPECT_EQ(j.mode, SaveJournal::Mode::Back);
     }
     Loaded again(d.path());
     EXPECT_NE(again.db.Order.cell(1, OrderCell::OrderNote), QStringLiteral("changed"));
@@ -437,91 +439,6 @@ TEST(SaveCommit, AnUndoingPutsBackOnlyTheOriginalsItKeptAside) {
     EXPECT_FALSE(l.store.DataBaseSave());
     EXPECT_TRUE(isRegularFile(d.file(QStringLiteral("Member.kdt"))));
     EXPECT_EQ(d.contents(), before);
-  }
-}
-
-// A journal damaged on the disk in a folder whose last save was told failed
-// and could not be undone: whatever the damage, the next load (the disk
-// takes writes again) shows the whole old set, every original kept aside is
-// put back, and nothing is deleted that is not kept aside and told. A
-// journal whose mode cannot be read is undone too; each newer file is kept
-// as "<name>.damaged-<time>" and the seller is told once.
-TEST(SaveCommit, ADamagedJournalPutsBackEveryOriginalAndDeletesNothing) {
-  struct Case {
-    const char* what;
-    std::function<QByteArray(const QByteArray&)> damage;
-    bool modeLost;  // the newer files are kept aside and told
-  };
-  const auto lineOf = [](const QByteArray& journal, const char* name) {
-    const qsizetype at = journal.indexOf(QByteArray("\t") + name + "\t");
-    return journal.lastIndexOf("\r\n", at) + 2;
-  };
-  const Case cases[] = {
-      {"a damaged byte in the line of Order1.kdt",
-       [&](QByteArray j) { return j.replace(lineOf(j, "Order1.kdt") + 3, 1, "\xff"); }, false},
-      {"bare LF line ends", [](QByteArray j) { return j.replace("\r\n", "\n"); }, false},
-      {"junk appended", [](QByteArray j) { return j + "\x81\x40\xff junk\t~Order1.kdt.tmp\r\n\t\t\r\n"; }, false},
-      {"the line of Order1.kdt missing",
-       [&](QByteArray j) {
-         const qsizetype at = lineOf(j, "Order1.kdt");
-         return j.remove(at, j.indexOf("\r\n", at) + 2 - at);
-       },
-       false},
-      {"a damaged mode byte", [](QByteArray j) { return j.replace(0, 1, "\xa4"); }, true},
-      {"the mode line lost", [](QByteArray j) { return j.mid(3); }, true},
-  };
-  for (const int k : {3, 26}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + ", renames done: " + std::to_string(k));
-      TestDir d;
-      const auto before = leaveAnUndoingJournal(d, k);
-      const QStringList names = d.names();
-      ASSERT_TRUE(d.has(kJournal));
-      ASSERT_TRUE(std::any_of(names.begin(), names.end(), [](const QString& n) { return n.endsWith(QStringLiteral(".old")); }));
-      d.put(kJournal, c.damage(d.get(kJournal)));
-      // The files at the folder's names now: the new ones the save put in
-      // place, beside originals it had not reached.
-      std::map<QString, QByteArray> placed;
-      for (const auto& [name, bytes] : d.contents())
-        if (!name.startsWith(u'~')) placed[name] = bytes;
-
-      Loaded l(d.path());
-      EXPECT_TRUE(l.loaded);
-      EXPECT_NE(l.db.Order.cell(1, OrderCell::OrderNote), QStringLiteral("changed"));
-      EXPECT_NE(l.db.Stock.cell(1, StockCell::LineNote), QStringLiteral("changed"));
-      EXPECT_EQ(l.db.Order.count(), 2);
-      // The old set, and beside it only newer files kept aside, each with the
-      // bytes that stood at its name.
-      QStringList kept;
-      for (const auto& [name, bytes] : d.contents()) {
-        const QString base = name.section(QStringLiteral(".damaged-"), 0, 0);
-        if (base != name) {
-          kept << base;
-          EXPECT_TRUE(placed.count(base) && placed.at(base) == bytes) << name.toStdString();
-        } else {
-          EXPECT_TRUE(before.count(name) && before.at(name) == bytes) << name.toStdString();
-        }
-      }
-      for (const auto& [name, bytes] : before) EXPECT_TRUE(d.has(name)) << name.toStdString();
-      if (!c.modeLost) {
-        EXPECT_TRUE(l.prompt.shown.empty()) << l.prompt.texts().join(u'|').toStdString();
-        EXPECT_TRUE(kept.isEmpty()) << kept.join(u' ').toStdString();
-        continue;
-      }
-      // Every file the save changed is kept.
-      for (const auto& [name, bytes] : placed) {
-        if (!before.count(name) || before.at(name) != bytes) {
-          EXPECT_TRUE(kept.contains(name)) << name.toStdString();
-        }
-      }
-      ASSERT_EQ(l.prompt.shown.size(), 1u) << l.prompt.texts().join(u'|').toStdString();
-      EXPECT_TRUE(l.prompt.shown[0].text.startsWith(QStringLiteral("上次儲存的記錄檔(~Save.lst)已損壞")));
-      for (const QString& n : d.names()) {
-        if (n.contains(QStringLiteral(".damaged-"))) {
-          EXPECT_TRUE(l.prompt.shown[0].text.contains(n)) << n.toStdString();
-        }
-      }
-    }
   }
 }
 

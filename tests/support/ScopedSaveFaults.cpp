@@ -43,6 +43,21 @@ void ScopedSaveFaults::failArchiveFolderSync(bool fail) {
   failArchiveSync_ = fail;
 }
 
+void ScopedSaveFaults::failJournalRead(bool fail) {
+  std::lock_guard lock(mutex_);
+  failJournalRead_ = fail;
+}
+
+void ScopedSaveFaults::crashRecoveryAfter(int changes) {
+  std::lock_guard lock(mutex_);
+  recoveryCrashAfter_ = changes;
+}
+
+void ScopedSaveFaults::failRecoveryFolderSync(bool fail) {
+  std::lock_guard lock(mutex_);
+  failRecoverySync_ = fail;
+}
+
 void ScopedSaveFaults::withoutDiskFlush() {
   std::lock_guard lock(mutex_);
   flushes_ = false;
@@ -96,6 +111,21 @@ bool ScopedSaveFaults::journalSwitchSucceeds() {
 bool ScopedSaveFaults::crashesAfterCommitPoint() {
   std::lock_guard lock(mutex_);
   return crashAtCommitPoint_;
+}
+
+bool ScopedSaveFaults::journalReadSucceeds() {
+  std::lock_guard lock(mutex_);
+  return !failJournalRead_;
+}
+
+bool ScopedSaveFaults::recoveryCrashesAfter(int changes) {
+  std::lock_guard lock(mutex_);
+  return recoveryCrashAfter_ >= 0 && changes >= recoveryCrashAfter_;
+}
+
+bool ScopedSaveFaults::recoveryFolderSyncSucceeds() {
+  std::lock_guard lock(mutex_);
+  return !failRecoverySync_;
 }
 
 bool ScopedSaveFaults::flushesToDisk() {

@@ -33,6 +33,14 @@ class ScopedSaveFaults : public SaveFaults {
   // The sync of an archive's folder after its rename fails, until told
   // otherwise.
   void failArchiveFolderSync(bool fail = true);
+  // The read of a journal a recovery found fails (as on a damaged disk
+  // block), until told otherwise.
+  void failJournalRead(bool fail = true);
+  // A recovery stops after this many changes to its folder, as a crash
+  // would (-1 = never).
+  void crashRecoveryAfter(int changes);
+  // The folder syncs of a recovery fail, until told otherwise.
+  void failRecoveryFolderSync(bool fail = true);
   // Files and folders are no longer flushed to disk (for runs that check
   // what is written, not that it would outlive a power cut).
   void withoutDiskFlush();
@@ -45,6 +53,9 @@ class ScopedSaveFaults : public SaveFaults {
   bool crashesAfter(int placed) override;
   bool journalSwitchSucceeds() override;
   bool crashesAfterCommitPoint() override;
+  bool journalReadSucceeds() override;
+  bool recoveryCrashesAfter(int changes) override;
+  bool recoveryFolderSyncSucceeds() override;
   bool flushesToDisk() override;
 
  private:
@@ -59,5 +70,8 @@ class ScopedSaveFaults : public SaveFaults {
   bool crashAtCommitPoint_ = false;
   qint64 archiveBudget_ = -1;
   bool failArchiveSync_ = false;
+  bool failJournalRead_ = false;
+  int recoveryCrashAfter_ = -1;
+  bool failRecoverySync_ = false;
   bool flushes_ = true;
 };
