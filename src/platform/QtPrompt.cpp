@@ -91,6 +91,23 @@ QString broken(const QString& piece, const QFontMetrics& metrics, int room, size
   return out;
 }
 
+// Whether what the clipboard holds in mode was put there by this process.
+// The X server's clipboard and selection (Wayland's too) are shared by every
+// program on the desktop and tell who holds them; the clipboard of a
+// platform that shows nothing on a screen (offscreen, minimal: the tests)
+// lives in this process alone, never says it is held, and holds only what
+// this process put there.
+bool copiedHere(const QClipboard* clipboard, QClipboard::Mode mode) {
+  const QString platform = QGuiApplication::platformName();
+  if (platform == u"offscreen" || platform == u"minimal") return true;
+  switch (mode) {
+    case QClipboard::Clipboard: return clipboard->ownsClipboard();
+    case QClipboard::Selection: return clipboard->ownsSelection();
+    case QClipboard::FindBuffer: return clipboard->ownsFindBuffer();
+  }
+  return false;
+}
+
 }  // namespace
 
 QString QtPrompt::breakableText(const QString& text, const QFontMetrics& metrics, int room) {
@@ -207,12 +224,18 @@ Prompt::Answer QtPrompt::message(const QString& text, Icon icon, Buttons buttons
     box->setText(shown);
     // What the seller selects and copies from the box is the caller's text,
     // without the breaks: to the clipboard or the selection. Every break is
-    // taken out of whatever is copied or selected while the box is up, as
-    // the label gives it (its line ends are not the caller's): no text of
-    // the seller's holds one, as code page 950 has no such character.
+    // taken out of what this process copies or selects while the box is up
+    // (the box is modal: that is the box's label), as the label gives it
+    // (its line ends are not the caller's): no text of the seller's holds
+    // one, as code page 950 has no such character. Another program's copy
+    // is none of ours: it stays as that program gave it, every format of
+    // it, and that program keeps it (taking it over would leave the
+    // clipboard empty once this program ends). Its text is not even asked
+    // for.
     if (shown != text) {
       QClipboard* clipboard = QGuiApplication::clipboard();
       QObject::connect(clipboard, &QClipboard::changed, box, [clipboard](QClipboard::Mode mode) {
+        if (!copiedHere(clipboard, mode)) return;
         const QString copied = clipboard->text(mode);
         if (copied.contains(kBreak)) clipboard->setText(QString(copied).remove(kBreak), mode);
       });

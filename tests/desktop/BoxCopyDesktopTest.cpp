@@ -1,15 +1,23 @@
 // What the seller selects and copies from a box on a real X server: the
 // selection (what a middle click pastes) and the clipboard get the text of
-// the message, never the invisible break points the box wraps long words at.
+// the message, never the invisible break points the box wraps long words at;
+// what another program copies meanwhile stays that program's, as it gave it.
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
+#include <cstdlib>
+
+#include "DesktopWindows.h"
 #include "WaitUntil.h"
 #include "platform/QtPrompt.h"
 
@@ -20,6 +28,61 @@ constexpr QChar kBreak(0x200B);
 void mouse(QLabel& label, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
   QMouseEvent e(type, at, label.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
   QCoreApplication::sendEvent(&label, &e);
+}
+
+// The window that holds the selection named selection on the X server.
+xcb_window_t selectionOwner(const char* selection) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return XCB_WINDOW_NONE;
+  xcb_get_selection_owner_reply_t* r =
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, internAtom(c, selection)), nullptr);
+  const xcb_window_t owner = r ? r->owner : xcb_window_t{XCB_WINDOW_NONE};
+  std::free(r);
+  return owner;
+}
+
+// While a box is up: another program (tests/desktop/copying-program) copies
+// text and HTML to the clipboard and the selection, and both are left as it
+// gave them, held by its windows.
+void checkAnotherProgramsCopy() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  // A web address whose text holds a break, as a page's text may.
+  const QString text = QStringLiteral("https://shop.example.com.tw/item") + kBreak + QStringLiteral("?id=777");
+  const QString html = QStringLiteral("<a href=\"https://shop.example.com.tw/item?id=777\">") + text +
+                       QStringLiteral("</a>");
+  bool clipboardChanged = false, selectionChanged = false;
+  QObject watch;
+  QObject::connect(clipboard, &QClipboard::changed, &watch, [&](QClipboard::Mode mode) {
+    (mode == QClipboard::Selection ? selectionChanged : clipboardChanged) = true;
+  });
+
+  QProcess copier;
+  copier.start(QStringLiteral(KESTRIN_COPYING_PROGRAM), {text, html});
+  ASSERT_TRUE(waitUntil([&] { return copier.canReadLine() || copier.state() == QProcess::NotRunning; }, 10000));
+  const QList<QByteArray> owners = copier.readLine().trimmed().split(' ');
+  ASSERT_EQ(owners.size(), 2) << copier.readAllStandardError().toStdString();
+  // Word of the new owners has reached this program (and the box).
+  ASSERT_TRUE(waitUntil([&] { return clipboardChanged && selectionChanged; }));
+  QCoreApplication::processEvents();
+
+  const struct {
+    QClipboard::Mode mode;
+    const char* selection;
+    QByteArray owner;
+  } modes[] = {{QClipboard::Clipboard, "CLIPBOARD", owners[0]}, {QClipboard::Selection, "PRIMARY", owners[1]}};
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.selection);
+    EXPECT_FALSE(m.mode == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard());
+    EXPECT_EQ(QByteArray::number(selectionOwner(m.selection)), m.owner);
+    const QMimeData* data = clipboard->mimeData(m.mode);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text().toStdString(), text.toStdString());
+    EXPECT_TRUE(data->hasHtml()) << data->formats().join(u' ').toStdString();
+    EXPECT_EQ(data->html().toStdString(), html.toStdString());
+  }
+  copier.kill();
+  copier.waitForFinished();
 }
 
 }  // namespace
@@ -78,5 +141,37 @@ TEST(BoxCopy, ASelectionAcrossTheLinesOfABoxHoldsNoBreak) {
     if (box) box->accept();
   });
   prompt.warn(text);
+  EXPECT_TRUE(looked);
+}
+
+// A box with breaks is up while the seller copies in a browser: the box
+// takes no break out of that copy, drops none of its formats and leaves it
+// with the browser (a copy taken over would be gone when this program ends).
+TEST(BoxCopy, AnotherProgramsCopyStaysAsItGaveIt) {
+  if (!qEnvironmentVariableIsSet("KESTRIN_TEST_ON_DESKTOP"))
+    GTEST_SKIP() << "needs a desktop of its own (tests/support/with-desktop.sh)";
+  ASSERT_TRUE(QGuiApplication::clipboard()->supportsSelection());
+  const QString address = QStringLiteral("https://shop.example.com.tw/item?id=") + QString(134, QLatin1Char('7'));
+
+  QtPrompt prompt;
+  bool looked = false;
+  QTimer::singleShot(0, [&] {
+    QMessageBox* box = nullptr;
+    QLabel* label = nullptr;
+    const bool up = waitUntil([&] {
+      box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      label = box ? box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")) : nullptr;
+      return label && label->isVisible();
+    });
+    if (up) {
+      looked = true;
+      EXPECT_TRUE(label->text().contains(kBreak));
+      checkAnotherProgramsCopy();
+    } else {
+      ADD_FAILURE() << "the box did not come up";
+    }
+    if (box) box->accept();
+  });
+  prompt.warn(QStringLiteral("無法用瀏覽器開啟網址：\n") + address);
   EXPECT_TRUE(looked);
 }
