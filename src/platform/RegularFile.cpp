@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,20 +21,41 @@ int regularOnly(int fd) {
   return -1;
 }
 
-// The regular file at path, opened the ordinary way: the open waits, as any
-// program's does, until another program's lease on it is given back (a file
-// server sharing the folder holds one for a client). What stands at the name
-// is looked at first, through a handle that opens nothing, and that very
-// file is opened through it: nothing put at the name meanwhile is waited on.
+// How long a lease is waited for between two tries where the open cannot
+// wait on the file itself.
+constexpr timespec kLeasePoll{0, 10 * 1000 * 1000};
+
+// The regular file at name, which another program holds a lease on; the
+// open waits, as any program's does, until the lease is given back (a file
+// server sharing the folder holds one for a client). What stands at the
+// name is looked at first, through a handle that opens nothing, and that
+// very file is opened through it (/proc/self/fd): nothing put at the name
+// meanwhile is waited on. Where /proc is missing (a container or chroot
+// without it), the name is opened again without waiting, a moment apart,
+// until the lease is given back: the holder gives it back when asked, or
+// the kernel takes it once its lease-break time has passed
+// (/proc/sys/fs/lease-break-time). What then opens is looked at by the
+// caller as after any open, so a pipe put at the name is refused, never
+// waited on: a name is never opened in a way that could wait.
 int openLeasedFile(const QByteArray& name) {
   const int at = regularOnly(::open(name.constData(), O_PATH | O_CLOEXEC));
   if (at < 0) return -1;
-  int fd = ::open(("/proc/self/fd/" + QByteArray::number(at)).constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) fd = ::open(name.constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);  // no /proc
-  const int saved = errno;
+  const int fd = ::open(("/proc/self/fd/" + QByteArray::number(at)).constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
   ::close(at);
-  errno = saved;
-  return fd;
+  if (fd >= 0) return fd;
+  for (;;) {
+    ::nanosleep(&kLeasePoll, nullptr);
+    const int again = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (again >= 0 || errno != EWOULDBLOCK) return again;
+    // Only a lease on a regular file is waited for: what else answers so
+    // (a device put at the name) ends the wait.
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) return -1;
+    if (!S_ISREG(st.st_mode)) {
+      errno = EINVAL;
+      return -1;
+    }
+  }
 }
 
 }  // namespace

@@ -183,10 +183,14 @@ BackupArchive::Source::Source(QByteArray bytes) : bytes_(std::move(bytes)) {
 
 BackupArchive::Source BackupArchive::Source::open(const QString& path) {
   Source s;
-  // Not blocking on a pipe or a device chosen in place of a file.
-  s.fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  // Opened only when a regular file stands at the name: a pipe or a device
+  // chosen in place of a file is never waited on (it is no archive), while
+  // an archive another program holds a lease on is waited for.
+  s.fd_ = RegularFile::openForReading(path);
   if (s.fd_ < 0) {
-    s.state_ = State::Unreadable;
+    struct stat st {};
+    const bool noFile = ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+    s.state_ = noFile ? State::Damaged : State::Unreadable;
     return s;
   }
   struct stat st {};

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "LeaseHolder.h"
 #include "PeakMemory.h"
 #include "ScopedSaveFaults.h"
 #include "TestDir.h"
@@ -480,6 +481,26 @@ TEST(BackupArchive, OnlyARegularFileIsReadAsAnArchive) {
         << name;
   EXPECT_EQ(BackupArchive::Source::open(files.file(QStringLiteral("gone.kbk"))).state(),
             BackupArchive::Source::State::Unreadable);
+}
+
+// Another program holds a lease on the archive chosen (a file server sharing
+// its folder holds one for a client): the open waits until it is given
+// back, as any program's open does, and every member is restored.
+TEST(BackupArchive, AnArchiveAnotherProgramHoldsIsWaitedForAndRestoredWhole) {
+  TestDir files, target;
+  files.put(QStringLiteral("a.kbk"), readFile(kGolden + QStringLiteral("expected.kbk")));
+  LeaseHolder holder(files.file(QStringLiteral("a.kbk")));
+  ASSERT_TRUE(holder.held()) << "no lease could be taken on this file system";
+  const auto archive = BackupArchive::Source::open(files.file(QStringLiteral("a.kbk")));
+  EXPECT_TRUE(holder.gaveBack()) << "the restore never asked for the archive";
+  ASSERT_EQ(archive.state(), BackupArchive::Source::State::Good);
+  ASSERT_EQ(RestoreBackupArchive(target.path(), archive), RestoreResult::Done);
+  std::map<QString, QByteArray> expected;
+  for (const char* n : {"DataBase.pwd", "Empty.kdt", "Order1.kdt", "SETTING.PWD", "備註.kdt"}) {
+    const QString name = QString::fromUtf8(n);
+    expected[name] = readFile(kGolden + QStringLiteral("folder/") + name);
+  }
+  EXPECT_EQ(snapshot(target.path()), expected);
 }
 
 // A large member goes to its file a piece at a time.

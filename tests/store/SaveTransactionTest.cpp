@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "LeaseHolder.h"
 #include "LoadedDatabase.h"
 #include "ScopedSaveFaults.h"
 #include "Watchdog.h"
@@ -451,39 +452,11 @@ TEST(FilesOfTheFolder, ATableAnotherProgramHoldsIsWaitedForAndReadWhole) {
   TestDir d;
   copyGoldenNow(d);
   const QByteArray orders = d.get(QStringLiteral("Order1.kdt"));
-  const QByteArray path = QFile::encodeName(d.file(QStringLiteral("Order1.kdt")));
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t holder = ::fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    // The other program: takes the lease, says so, waits to be asked for it
-    // back (a signal the lease-break brings), keeps it a second longer.
-    sigset_t asked;
-    sigemptyset(&asked);
-    sigaddset(&asked, SIGIO);
-    sigprocmask(SIG_BLOCK, &asked, nullptr);
-    const int fd = ::open(path.constData(), O_RDONLY);
-    const char held = fd >= 0 && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0 ? 'y' : 'n';
-    (void)!::write(ready[1], &held, 1);
-    if (held != 'y') ::_exit(1);
-    const timespec patience{30, 0};
-    if (::sigtimedwait(&asked, nullptr, &patience) < 0) ::_exit(2);
-    const timespec second{1, 0};
-    ::nanosleep(&second, nullptr);
-    ::fcntl(fd, F_SETLEASE, F_UNLCK);
-    ::_exit(0);
-  }
-  ::close(ready[1]);
-  char held = 0;
-  ASSERT_EQ(::read(ready[0], &held, 1), 1);
-  ::close(ready[0]);
-  ASSERT_EQ(held, 'y') << "no lease could be taken on this file system";
+  LeaseHolder holder(d.file(QStringLiteral("Order1.kdt")));
+  ASSERT_TRUE(holder.held()) << "no lease could be taken on this file system";
 
   Loaded l(d.path());
-  int status = 0;
-  ASSERT_EQ(::waitpid(holder, &status, 0), holder);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the load never asked for the table";
+  EXPECT_TRUE(holder.gaveBack()) << "the load never asked for the table";
   EXPECT_TRUE(l.loaded);
   EXPECT_TRUE(l.prompt.shown.empty()) << l.prompt.texts().join(u'|').toStdString();
   EXPECT_TRUE(l.db.damagedFiles.isEmpty());
