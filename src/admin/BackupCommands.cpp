@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "admin/PasswordFile.h"
 #include "platform/AppPaths.h"
 #include "platform/Prompt.h"
 #include "platform/SettingsStore.h"
@@ -112,7 +113,7 @@ void BackupCommands::restoreFrom(const QString& startFolder) {
     return;
   }
 
-  if (AppPaths::exists(db_.DataBasePath, QStringLiteral("DataBase.pwd"))) {
+  if (AppPaths::exists(db_.DataBasePath, QString::fromLatin1(PasswordFile::kDatabase))) {
     prompt_.message(QStringLiteral("還原資料完成，請重新開啟資料庫!"), Prompt::Icon::Exclamation);
     if (hooks_.setPassChk) hooks_.setPassChk(false);
     if (hooks_.openDatabaseManager) hooks_.openDatabaseManager();

@@ -4,11 +4,12 @@
 // hexadecimal digits.
 #include <QString>
 #include <optional>
+#include "store/PasswordFileNames.h"
 
 namespace PasswordFile {
 
-constexpr const char* kDatabase = "DataBase.pwd";
-constexpr const char* kSetting = "Setting.pwd";
+constexpr const char* kDatabase = PasswordFileNames::kDatabase;
+constexpr const char* kSetting = PasswordFileNames::kSetting;
 
 // The line for a password (without its line end); nullopt when a character
 // cannot be held in code page 950.

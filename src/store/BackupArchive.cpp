@@ -17,6 +17,7 @@
 #include "store/Database.h"
 #include "platform/OwnerOnlyFile.h"
 #include "platform/RegularFile.h"
+#include "store/PasswordFileNames.h"
 #include "store/SaveFaults.h"
 #include "store/SaveTransaction.h"
 
@@ -26,7 +27,8 @@ constexpr char kSeparator = '\x01';
 // More digits than any real length; keeps the sums far from overflowing.
 constexpr int kMaxLengthDigits = 15;
 
-const QString kPasswordFiles[] = {QStringLiteral("DataBase.pwd"), QStringLiteral("Setting.pwd")};
+const QString kPasswordFiles[] = {QString::fromLatin1(PasswordFileNames::kDatabase),
+                                  QString::fromLatin1(PasswordFileNames::kSetting)};
 
 // How much of a member a restore reads at a time.
 constexpr qint64 kRestorePiece = qint64(1) << 20;

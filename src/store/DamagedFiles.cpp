@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/RegularFile.h"
+#include "store/PasswordFileNames.h"
 #include "store/SaveFaults.h"
 
 namespace DamagedFiles {
@@ -112,7 +113,7 @@ QStringList writtenFiles() {
                        QStringLiteral("Images1.kdt"), QStringLiteral("Expend.kdt")};
   for (int n = 1; n <= 4; ++n) names << QStringLiteral("Cate%1.kdt").arg(n);
   names << ownWriterFiles();
-  names << QStringLiteral("DataBase.pwd") << QStringLiteral("Setting.pwd");
+  names << QString::fromLatin1(PasswordFileNames::kDatabase) << QString::fromLatin1(PasswordFileNames::kSetting);
   return names;
 }
 

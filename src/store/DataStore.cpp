@@ -14,6 +14,7 @@
 #include "platform/SettingsStore.h"
 #include "store/DamagedFiles.h"
 #include "store/Decimal.h"
+#include "store/PasswordFileNames.h"
 #include "store/Progress.h"
 #include "store/QuotedFieldFile.h"
 #include "store/SaveTransaction.h"
@@ -100,7 +101,7 @@ void DataStore::readAhead(const QString& folder) {
   const QString dir = AppPaths::withSlash(folder);
   if (dir.isEmpty() || !AppPaths::folderExists(dir)) return;
   if (AppPaths::exists(dir, QString::fromLatin1(SaveTransaction::kJournal)) ||
-      AppPaths::exists(dir, QStringLiteral("DataBase.pwd")))
+      AppPaths::exists(dir, QString::fromLatin1(PasswordFileNames::kDatabase)))
     return;
   std::lock_guard<std::mutex> hold(g_aheadLock);
   g_ahead.folder = dir;
@@ -464,7 +465,7 @@ void DataStore::PasswordFilesInit() {
   // folder at the name reads as no password there, and a restore cannot put
   // the archive's file in its place. It is damage, told now, once, and
   // moved aside before the next save.
-  for (const QString& name : {QStringLiteral("DataBase.pwd"), QStringLiteral("Setting.pwd")}) {
+  for (const QString& name : {QString::fromLatin1(PasswordFileNames::kDatabase), QString::fromLatin1(PasswordFileNames::kSetting)}) {
     const QString path = db_.filePath(name);
     if (QFileInfo::exists(path) && !RegularFile::isRegular(path))
       failed(name, QStringLiteral("載入 ") + name + QStringLiteral(" 發生錯誤!"));
