@@ -16,6 +16,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "DesktopWindows.h"
 #include "WaitUntil.h"
@@ -85,6 +86,33 @@ void checkAnotherProgramsCopy() {
   copier.waitForFinished();
 }
 
+// Shows text in a box of a real prompt and, once the box is up (its label
+// shown, and the active window where active asks it), has look work on its
+// label; then closes the box.
+void whileTheBoxIsUp(const QString& text, bool active, const std::function<void(QLabel&)>& look) {
+  QtPrompt prompt;
+  bool looked = false;
+  QTimer::singleShot(0, [&] {
+    QMessageBox* box = nullptr;
+    QLabel* label = nullptr;
+    const bool up = waitUntil([&] {
+      box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      label = box ? box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")) : nullptr;
+      return label && label->isVisible() && (!active || QApplication::activeWindow() == box);
+    });
+    if (up) {
+      looked = true;
+      EXPECT_TRUE(label->text().contains(kBreak));
+      look(*label);
+    } else {
+      ADD_FAILURE() << "the box did not come up";
+    }
+    if (box) box->accept();
+  });
+  prompt.warn(text);
+  EXPECT_TRUE(looked);
+}
+
 }  // namespace
 
 // The refused load's message: a folder path too long for a line, in lines
@@ -104,44 +132,26 @@ TEST(BoxCopy, ASelectionAcrossTheLinesOfABoxHoldsNoBreak) {
   clipboard->clear(QClipboard::Clipboard);
   clipboard->clear(QClipboard::Selection);
 
-  QtPrompt prompt;
-  bool looked = false;
-  QTimer::singleShot(0, [&] {
-    QMessageBox* box = nullptr;
-    QLabel* label = nullptr;
-    const bool up = waitUntil([&] {
-      box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      label = box ? box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")) : nullptr;
-      return label && label->isVisible() && QApplication::activeWindow() == box;
-    });
-    if (up) {
-      looked = true;
-      EXPECT_TRUE(label->text().contains(kBreak));
-      // From the first character to past the last line.
-      const QPoint from(1, 1), to(label->width() - 1, label->height() - 1);
-      mouse(*label, QEvent::MouseButtonPress, from, Qt::LeftButton);
-      mouse(*label, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
-      mouse(*label, QEvent::MouseMove, to, Qt::LeftButton);
-      mouse(*label, QEvent::MouseButtonRelease, to, Qt::NoButton);
-      EXPECT_TRUE(label->selectedText().contains(QChar::ParagraphSeparator));  // across its lines
-      EXPECT_TRUE(waitUntil([&] { return !clipboard->text(QClipboard::Selection).isEmpty(); }));
-      QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
-      QCoreApplication::sendEvent(label, &copy);
-      EXPECT_TRUE(waitUntil([&] { return !clipboard->text(QClipboard::Clipboard).isEmpty(); }));
-      QCoreApplication::processEvents();
-      for (const QClipboard::Mode mode : {QClipboard::Selection, QClipboard::Clipboard}) {
-        SCOPED_TRACE(mode == QClipboard::Selection ? "selection" : "clipboard");
-        const QString got = clipboard->text(mode);
-        EXPECT_FALSE(got.contains(kBreak)) << got.count(kBreak) << " breaks";
-        EXPECT_TRUE(got.contains(folder)) << qPrintable(got);
-      }
-    } else {
-      ADD_FAILURE() << "the box did not come up";
+  whileTheBoxIsUp(text, true, [&](QLabel& label) {
+    // From the first character to past the last line.
+    const QPoint from(1, 1), to(label.width() - 1, label.height() - 1);
+    mouse(label, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    mouse(label, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    mouse(label, QEvent::MouseMove, to, Qt::LeftButton);
+    mouse(label, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    EXPECT_TRUE(label.selectedText().contains(QChar::ParagraphSeparator));  // across its lines
+    EXPECT_TRUE(waitUntil([&] { return !clipboard->text(QClipboard::Selection).isEmpty(); }));
+    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&label, &copy);
+    EXPECT_TRUE(waitUntil([&] { return !clipboard->text(QClipboard::Clipboard).isEmpty(); }));
+    QCoreApplication::processEvents();
+    for (const QClipboard::Mode mode : {QClipboard::Selection, QClipboard::Clipboard}) {
+      SCOPED_TRACE(mode == QClipboard::Selection ? "selection" : "clipboard");
+      const QString got = clipboard->text(mode);
+      EXPECT_FALSE(got.contains(kBreak)) << got.count(kBreak) << " breaks";
+      EXPECT_TRUE(got.contains(folder)) << qPrintable(got);
     }
-    if (box) box->accept();
   });
-  prompt.warn(text);
-  EXPECT_TRUE(looked);
 }
 
 // A box with breaks is up while the seller copies in a browser: the box
@@ -153,25 +163,6 @@ TEST(BoxCopy, AnotherProgramsCopyStaysAsItGaveIt) {
   ASSERT_TRUE(QGuiApplication::clipboard()->supportsSelection());
   const QString address = QStringLiteral("https://shop.example.com.tw/item?id=") + QString(134, QLatin1Char('7'));
 
-  QtPrompt prompt;
-  bool looked = false;
-  QTimer::singleShot(0, [&] {
-    QMessageBox* box = nullptr;
-    QLabel* label = nullptr;
-    const bool up = waitUntil([&] {
-      box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      label = box ? box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")) : nullptr;
-      return label && label->isVisible();
-    });
-    if (up) {
-      looked = true;
-      EXPECT_TRUE(label->text().contains(kBreak));
-      checkAnotherProgramsCopy();
-    } else {
-      ADD_FAILURE() << "the box did not come up";
-    }
-    if (box) box->accept();
-  });
-  prompt.warn(QStringLiteral("無法用瀏覽器開啟網址：\n") + address);
-  EXPECT_TRUE(looked);
+  whileTheBoxIsUp(QStringLiteral("無法用瀏覽器開啟網址：\n") + address, false,
+                  [](QLabel&) { checkAnotherProgramsCopy(); });
 }
