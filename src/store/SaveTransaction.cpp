@@ -74,14 +74,17 @@ QString asideNameFor(const QString& name) { return QStringLiteral("~") + name + 
 // temporary file that becomes it (identityOf).
 QString newMarkFor(const QString& name) { return QStringLiteral("~") + name + QStringLiteral(".new"); }
 
-// What tells one file from every other that stood at a name: its inode and
-// its modification time to the nanosecond, which a rename keeps. Empty when
-// nothing (or no regular file) is there.
+// What tells one file from every other that stood at a name: its size and
+// its modification time to the nanosecond, which a rename keeps, and a
+// copy that keeps times too (an inode number is not kept everywhere: a FAT
+// stick numbers its files anew at every mount). Empty when nothing (or no
+// regular file) is there.
 QByteArray identityOf(const QString& path) {
   struct stat st{};
   if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  return QByteArray::number(static_cast<qulonglong>(st.st_ino)) + ' ' + QByteArray::number(static_cast<qlonglong>(st.st_mtim.tv_sec)) +
-         '.' + QByteArray::number(static_cast<qlonglong>(st.st_mtim.tv_nsec)) + "\r\n";
+  return QByteArray::number(static_cast<qlonglong>(st.st_size)) + ' ' +
+         QByteArray::number(static_cast<qlonglong>(st.st_mtim.tv_sec)) + '.' +
+         QByteArray::number(static_cast<qlonglong>(st.st_mtim.tv_nsec)) + "\r\n";
 }
 
 bool renameFile(const QString& from, const QString& to) {
