@@ -46,6 +46,15 @@ inline bool holds(const Files& f, const QByteArray& bytes) {
 
 inline bool keptName(const QString& n) { return n.contains(QStringLiteral(".damaged-")); }
 
+// The lines of a message, whatever their ends: a kept file is named on a
+// line of its own.
+inline QStringList linesOf(const QString& text) {
+  QStringList lines = text.split(u'\n');
+  for (QString& l : lines)
+    if (l.endsWith(u'\r')) l.chop(1);
+  return lines;
+}
+
 // Whether n is one of the program's names or a name of its own files for
 // one ("~X.tmp", "~X.old", "~X.new"), or the journal's or its record's.
 inline bool programs(const QString& n, const QStringList& own) {
@@ -121,7 +130,7 @@ inline QStringList faults(const Commit& c, const Files& now, const QStringList& 
   for (const auto& entry : kept) {
     const QString& n = entry.first;
     if (!holds(c.left, entry.second)) out << QStringLiteral("kept what never stood in the folder: ") + n;
-    if (std::count_if(told.begin(), told.end(), [&](const QString& t) { return t.contains(n); }) != 1)
+    if (std::count_if(told.begin(), told.end(), [&](const QString& t) { return linesOf(t).contains(n); }) != 1)
       out << QStringLiteral("not told once: ") + n;
   }
   return out;
