@@ -498,11 +498,12 @@ TEST(TableFiles, LoadRemovesTheSavesOwnLeftoverTemporaryFilesOnly) {
   // What a save killed while writing leaves: temporary files, no journal.
   const QStringList leftovers = {QStringLiteral("~Order1.kdt.tmp"), QStringLiteral("~Stock2.kdt.tmp"),
                                  QStringLiteral("~Cate3.kdt.tmp"), QStringLiteral("~Num.kdt.tmp"),
-                                 QStringLiteral("~Shop1.kdt.tmp")};
+                                 QStringLiteral("~Shop1.kdt.tmp"), QStringLiteral("~Cate3.kdt.new")};
   for (const QString& n : leftovers) d.put(n, "partial");
   // Files of other people that only look alike.
   const QStringList foreign = {QStringLiteral("~notes.kdt.tmp"), QStringLiteral("~Order1.kdt.tmp.bak"),
-                               QStringLiteral("~ORDER1.KDT.TMP"), QStringLiteral("Order1.kdt.tmp")};
+                               QStringLiteral("~ORDER1.KDT.TMP"), QStringLiteral("Order1.kdt.tmp"),
+                               QStringLiteral("~notes.kdt.new")};
   for (const QString& n : foreign) d.put(n, "keep me");
   {
     Loaded l(d.path());
