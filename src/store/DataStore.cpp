@@ -465,7 +465,8 @@ void DataStore::PasswordFilesInit() {
   // folder at the name reads as no password there, and a restore cannot put
   // the archive's file in its place. It is damage, told now, once, and
   // moved aside before the next save.
-  for (const QString& name : {QString::fromLatin1(PasswordFileNames::kDatabase), QString::fromLatin1(PasswordFileNames::kSetting)}) {
+  for (const char* file : {PasswordFileNames::kDatabase, PasswordFileNames::kSetting}) {
+    const QString name = QString::fromLatin1(file);
     const QString path = db_.filePath(name);
     if (QFileInfo::exists(path) && !RegularFile::isRegular(path))
       failed(name, QStringLiteral("載入 ") + name + QStringLiteral(" 發生錯誤!"));

@@ -3,18 +3,18 @@
 // written to a temporary file beside it ("~<name>.tmp", created new: a link
 // or file planted at that name is removed, never written through), whose
 // flush to disk begins at once in the background. commit() waits until
-// every one is on disk, marks each file it makes new ("~<name>.new", empty),
-// writes the journal "~Save.lst" saying "undoing" (SaveJournal: its lines
-// and a check of its own), renames each original aside ("~<name>.old") and
-// its temporary file into its place, syncs the folder and only then
-// switches the journal to "going forward": that one write on disk is the
-// moment the save happened. It then removes the journal, the originals kept
-// aside and the marks. recover() does what a journal left behind says: it
-// undoes a commit that had not reached its switch (a crash, a failure, a
-// disk that stopped taking writes) and finishes one that had. So the folder
-// always holds the whole old or the whole new set of files, a commit
-// reported as failed leaves the old set, also after the next load, and one
-// reported done never reverts.
+// every one is on disk, marks each file it makes new ("~<name>.new",
+// naming the very file), writes the journal "~Save.lst" saying "undoing"
+// (SaveJournal: its lines and a check of its own), renames each original
+// aside ("~<name>.old") and its temporary file into its place, syncs the
+// folder and only then switches the journal to "going forward": that one
+// write on disk is the moment the save happened. It then removes the
+// journal, the originals kept aside and the marks. recover() does what a
+// journal left behind says: it undoes a commit that had not reached its
+// switch (a crash, a failure, a disk that stopped taking writes) and
+// finishes one that had. So the folder always holds the whole old or the
+// whole new set of files, a commit reported as failed leaves the old set,
+// also after the next load, and one reported done never reverts.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
