@@ -128,12 +128,7 @@ JournalOracle::Commit commitOf(const QString& folder, const QByteArray& chunk) {
   {
     ScopedSaveFaults faults;
     faults.withoutDiskFlush();
-    if (c.done) {
-      faults.crashAfterCommitPoint();
-    } else {
-      faults.failRenames(cut, 1000000);
-      faults.failJournalSwitch();
-    }
+    faults.cutCommit(c.done ? -1 : cut);
     SaveTransaction t(folder);
     for (size_t i = 0; i < std::size(kCommitNames); ++i) {
       if (!(byte(1) >> i & 1)) continue;

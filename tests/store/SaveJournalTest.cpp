@@ -185,12 +185,7 @@ Scene leave(const TestDir& d, int renames, Plant plant) {
   s.done = renames < 0;
   ScopedSaveFaults faults;
   faults.withoutDiskFlush();
-  if (s.done) {
-    faults.crashAfterCommitPoint();
-  } else {
-    faults.failRenames(renames, 1000000);
-    faults.failJournalSwitch();
-  }
+  faults.cutCommit(renames);
   SaveTransaction t(d.path());
   for (const auto& [n, b] : written()) {
     EXPECT_TRUE(t.write(n, b));

@@ -33,6 +33,15 @@ void ScopedSaveFaults::crashAfterCommitPoint(bool crash) {
   crashAtCommitPoint_ = crash;
 }
 
+void ScopedSaveFaults::cutCommit(int renames) {
+  if (renames < 0) {
+    crashAfterCommitPoint();
+    return;
+  }
+  failRenames(renames, 1000000);
+  failJournalSwitch();
+}
+
 void ScopedSaveFaults::failArchiveAfterBytes(qint64 bytes) {
   std::lock_guard lock(mutex_);
   archiveBudget_ = bytes;

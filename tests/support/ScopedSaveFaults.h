@@ -28,6 +28,11 @@ class ScopedSaveFaults : public SaveFaults {
   void failJournalSwitch(bool fail = true);
   // A commit stops once its journal says going forward, as a crash would.
   void crashAfterCommitPoint(bool crash = true);
+  // The next commit is cut as one the disk stopped in: after `renames`
+  // renames, its journal's switch and its undoing failing (the save is told
+  // failed and leaves its journal undoing), or, for -1, just past its
+  // commit point (told done, its journal going forward).
+  void cutCommit(int renames);
   // Archive writes fail once this many more bytes were written (-1 = never).
   void failArchiveAfterBytes(qint64 bytes);
   // The sync of an archive's folder after its rename fails, until told
