@@ -492,6 +492,14 @@ void DataStore::NumInit() {
   if (v >= 1 && v < 2147483647.0) db_.num = static_cast<int>(v);
 }
 
+namespace {
+// The head of a box the load shows of the folder itself: the database and
+// its folder, which the main window's title does not name yet.
+QString whichDatabase(const Database& db) {
+  return QStringLiteral("[") + db.DataBaseName + QStringLiteral("：") + db.DataBasePath + QStringLiteral("]\r\n\r\n");
+}
+}  // namespace
+
 bool DataStore::loadDatabase() {
   // The wait window is on the screen, painted, before the first file is read.
   progress_.show(QStringLiteral("資料載入中...."));
@@ -514,8 +522,7 @@ bool DataStore::loadDatabase() {
             : QStringLiteral("這個資料庫的資料夾目前無法寫入，上次儲存在資料夾中的工作無法完成。"
                              "資料沒有遺失，但為免顯示不完整的資料，這個資料庫沒有開啟。\r\n"
                              "請確認資料夾可以寫入後，再重新開啟資料庫!");
-    prompt_.warn(QStringLiteral("[") + db_.DataBaseName + QStringLiteral("：") + db_.DataBasePath +
-                 QStringLiteral("]\r\n\r\n") + why);
+    prompt_.warn(whichDatabase(db_) + why);
     return false;
   }
   // Files kept aside by the recovery of a damaged journal, this load's or an
@@ -530,7 +537,8 @@ bool DataStore::loadDatabase() {
       parts << QStringLiteral("上次儲存的記錄檔(~Save.lst)已損壞，但那次儲存已經完成。"
                               "那次儲存取代的舊檔案保留為:\r\n") +
                    kept.older.join(QStringLiteral("\r\n"));
-    prompt_.warn(parts.join(QStringLiteral("\r\n\r\n")));
+    // Named with the database and its folder, where the kept files stand.
+    prompt_.warn(whichDatabase(db_) + parts.join(QStringLiteral("\r\n\r\n")));
   }
   SaveTransaction::forgetKept(db_.DataBasePath);
   // Temporary files of a save killed before its commit.

@@ -1,6 +1,10 @@
 #include "store/SaveJournal.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cctype>
+#include <cstring>
 
 #include "platform/Codec.h"
 
@@ -74,25 +78,92 @@ bool linesOf(const QStringList& texts, int fields, std::vector<Line>* lines) {
   return true;
 }
 
-const std::array<uint32_t, 256> kCrcTable = [] {
-  std::array<uint32_t, 256> t{};
+constexpr uint32_t kCrcPolynomial = 0xEDB88320u;  // reflected
+
+// Eight tables, so that the CRC goes eight bytes a step: table k gives the
+// CRC of a byte followed by k zero bytes.
+using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
+const CrcTables kCrcTables = [] {
+  CrcTables t{};
   for (uint32_t i = 0; i < 256; ++i) {
     uint32_t c = i;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    t[i] = c;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? kCrcPolynomial ^ (c >> 1) : c >> 1;
+    t[0][i] = c;
+  }
+  for (size_t k = 1; k < t.size(); ++k)
+    for (uint32_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
+  return t;
+}();
+
+// The product of two polynomials modulo the CRC's (both reflected, as the
+// CRC holds them); a is never zero.
+uint32_t multiplyModulo(uint32_t a, uint32_t b) {
+  uint32_t product = 0;
+  for (uint32_t m = 1u << 31; m != 0; m >>= 1) {
+    if (a & m) {
+      product ^= b;
+      if ((a & (m - 1)) == 0) break;
+    }
+    b = (b & 1) ? (b >> 1) ^ kCrcPolynomial : b >> 1;
+  }
+  return product;
+}
+
+// x to the power 2^k modulo the CRC's polynomial, k = 0..63.
+const std::array<uint32_t, 64> kPowersOfX = [] {
+  std::array<uint32_t, 64> t{};
+  uint32_t p = 1u << 30;  // x
+  for (uint32_t& v : t) {
+    v = p;
+    p = multiplyModulo(p, p);
   }
   return t;
 }();
 
+// The mode lines of the version before.
+const QByteArray kPreviousBack = QByteArrayLiteral("-\r\n");
+const QByteArray kPreviousForward = QByteArrayLiteral("+\r\n");
+
+const QByteArray kMadeTag = QByteArrayLiteral("new");
+const QByteArray kReplacesTag = QByteArrayLiteral("replaces");
+
 const QString kNewerTag = QStringLiteral("newer");
 const QString kOlderTag = QStringLiteral("older");
+
+// A number written in digits of base (10 or 16) and nothing else.
+bool number(const QByteArray& text, int base, qint64* value) {
+  const auto digit = [base](char c) { return base == 16 ? std::isxdigit(static_cast<unsigned char>(c)) != 0 : c >= '0' && c <= '9'; };
+  bool ok = false;
+  *value = text.toLongLong(&ok, base);
+  return ok && !text.isEmpty() && std::all_of(text.begin(), text.end(), digit);
+}
 
 }  // namespace
 
 uint32_t crc32(const char* data, size_t size, uint32_t crc) {
   crc = ~crc;
-  for (size_t i = 0; i < size; ++i) crc = kCrcTable[(crc ^ static_cast<unsigned char>(data[i])) & 0xFF] ^ (crc >> 8);
+  const auto* p = reinterpret_cast<const unsigned char*>(data);
+  if constexpr (std::endian::native == std::endian::little) {
+    const CrcTables& t = kCrcTables;
+    for (; size >= 8; size -= 8, p += 8) {
+      uint32_t one = 0, two = 0;
+      std::memcpy(&one, p, 4);
+      std::memcpy(&two, p + 4, 4);
+      one ^= crc;
+      crc = t[7][one & 0xFF] ^ t[6][(one >> 8) & 0xFF] ^ t[5][(one >> 16) & 0xFF] ^ t[4][one >> 24] ^
+            t[3][two & 0xFF] ^ t[2][(two >> 8) & 0xFF] ^ t[1][(two >> 16) & 0xFF] ^ t[0][two >> 24];
+    }
+  }
+  for (; size > 0; --size, ++p) crc = kCrcTables[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
   return ~crc;
+}
+
+uint32_t crc32Combine(uint32_t first, uint32_t second, qint64 secondSize) {
+  // first times x^(8 * secondSize), modulo the polynomial, plus second.
+  uint32_t shift = 1u << 31;  // 1
+  for (size_t k = 3; secondSize > 0 && k < kPowersOfX.size(); secondSize >>= 1, ++k)
+    if (secondSize & 1) shift = multiplyModulo(kPowersOfX[k], shift);
+  return multiplyModulo(shift, first) ^ second;
 }
 
 bool plainName(const QString& n) {
@@ -129,7 +200,38 @@ Read read(const QByteArray& bytes) {
     return r;
   }
   r.lines.clear();
+  // The version before's: its mode line, then whole lines of three fields.
+  if ((bytes.startsWith(kPreviousBack) || bytes.startsWith(kPreviousForward)) &&
+      wholeLines(bytes.mid(kPreviousBack.size()), &texts) && linesOf(texts, 3, &r.lines)) {
+    r.kind = Read::Kind::Previous;
+    return r;
+  }
+  r.lines.clear();
   return r;
+}
+
+QByteArray madeMark(qint64 size, uint32_t crc) {
+  return kMadeTag + ' ' + QByteArray::number(size) + ' ' + QByteArray::number(crc, 16).rightJustified(8, '0') + kLineEnd;
+}
+
+QByteArray replacesMark() { return kReplacesTag + kLineEnd; }
+
+Mark readMark(const QByteArray& bytes) {
+  Mark m;
+  if (!bytes.endsWith(kLineEnd)) return m;
+  const QList<QByteArray> fields = bytes.chopped(kLineEnd.size()).split(' ');
+  qint64 size = 0, check = 0, seconds = 0, nanoseconds = 0;
+  if (fields.size() == 1 && fields[0] == kReplacesTag) {
+    m.kind = Mark::Kind::Replaces;
+  } else if (fields.size() == 3 && fields[0] == kMadeTag && number(fields[1], 10, &size) && fields[2].size() == 8 &&
+             number(fields[2], 16, &check)) {
+    m = {Mark::Kind::Made, size, static_cast<uint32_t>(check)};
+  } else if (const QList<QByteArray> time = fields.size() == 2 ? fields[1].split('.') : QList<QByteArray>();
+             time.size() == 2 && number(fields[0], 10, &size) && number(time[0], 10, &seconds) &&
+             number(time[1], 10, &nanoseconds)) {
+    m = {Mark::Kind::Made, size, 0, seconds, nanoseconds};
+  }
+  return m;
 }
 
 QByteArray keptLine(KeptKind kind, const QString& keptName) {

@@ -18,9 +18,16 @@
 // A journal is intact when its check holds and its mode is one of the two;
 // only then are its lines believed. One of the first versions (lines of
 // two fields and no head, which always went forward) is recognised only
-// when its whole text is one. Anything else is damaged, whatever it seems
-// to say: the journals of the version before this one (a one-byte mode
-// line, no check) among them.
+// when its whole text is one, and so is one of the version before this
+// one (a one-byte mode line, "-" or "+", then lines of three fields): it
+// has no check, and one bit turns its "-" into "+", so its mode is never
+// believed, but its lines still say which files its save wrote and which
+// of them it made new (an empty third field). Anything else is damaged,
+// whatever it seems to say.
+//
+// Beside the journal a commit marks ("~<name>.new") each file it makes new
+// and each file it writes whose name is none of the program's own; the
+// text of a mark is made and read here too (madeMark, replacesMark).
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -50,9 +57,10 @@ QByteArray head(Mode mode, const std::vector<Line>& lines);
 
 struct Read {
   enum class Kind {
-    Intact,   // check and mode hold: lines are what the commit wrote
-    Earlier,  // a whole journal of the first versions: lines go forward
-    Damaged,  // anything else: lines is empty
+    Intact,    // check and mode hold: lines are what the commit wrote
+    Earlier,   // a whole journal of the first versions: lines go forward
+    Previous,  // a whole journal of the version before: lines say what its save wrote, its mode nothing
+    Damaged,   // anything else: lines is empty
   };
   Kind kind = Kind::Damaged;
   // Intact: Back or Forward. Damaged: what the mode bytes still say (a
@@ -64,6 +72,29 @@ Read read(const QByteArray& bytes);
 
 // CRC-32 (the polynomial of zip and PNG) of bytes, continuing from crc.
 uint32_t crc32(const char* data, size_t size, uint32_t crc = 0);
+// The CRC-32 of two pieces one after the other, from the CRC-32 of each and
+// the length of the second.
+uint32_t crc32Combine(uint32_t first, uint32_t second, qint64 secondSize);
+
+// A mark a commit leaves beside its journal, "~<name>.new", before its
+// first rename, and removes with it.
+struct Mark {
+  enum class Kind {
+    None,      // no mark of ours: the text of another file, or a damaged one
+    Made,      // the commit made the file at name new: it holds size bytes whose CRC-32 is crc
+    Replaces,  // the commit writes name, none of the program's own names, over the file that stood there
+  };
+  Kind kind = Kind::None;
+  qint64 size = -1;
+  uint32_t crc = 0;
+  // A mark of the version before names the made file by its size and its
+  // modification time (seconds and nanoseconds) instead: -1 otherwise.
+  qint64 seconds = -1;
+  qint64 nanoseconds = -1;
+};
+QByteArray madeMark(qint64 size, uint32_t crc);
+QByteArray replacesMark();
+Mark readMark(const QByteArray& bytes);
 
 // A plain name of a folder's file: no path, not empty.
 bool plainName(const QString& name);

@@ -64,27 +64,62 @@ std::shared_future<bool> flushLater(std::function<bool()> flush) {
   return done.get_future().share();
 }
 
+// The flush of the file open as fd, which is then closed, the same way.
+std::shared_future<bool> flushAndClose(int fd) {
+  if (flushing()) return inBackground([fd] {
+      const bool flushed = ::fsync(fd) == 0;
+      return ::close(fd) == 0 && flushed;
+    });
+  std::promise<bool> done;
+  done.set_value(::close(fd) == 0);
+  return done.get_future().share();
+}
+
 QString tempNameFor(const QString& name) { return QStringLiteral("~") + name + QStringLiteral(".tmp"); }
 // Where a commit keeps the file it replaces until every file is in place.
 QString asideNameFor(const QString& name) { return QStringLiteral("~") + name + QStringLiteral(".old"); }
 
-// Where a commit marks a file it makes new (one that replaces nothing)
-// before its rename, so that the folder itself tells which file a commit
-// made when its journal cannot: the mark holds the identity of the
-// temporary file that becomes it (identityOf).
-QString newMarkFor(const QString& name) { return QStringLiteral("~") + name + QStringLiteral(".new"); }
+// Where a commit marks a file it makes new (one that replaces nothing), or
+// one it writes whose name is none of the program's own, before its first
+// rename, so that the folder itself tells which files a commit wrote when
+// its journal cannot (SaveJournal::Mark).
+QString markNameFor(const QString& name) { return QStringLiteral("~") + name + QStringLiteral(".new"); }
 
-// What tells one file from every other that stood at a name: its size and
-// its modification time to the nanosecond, which a rename keeps, and a
-// copy that keeps times too (an inode number is not kept everywhere: a FAT
-// stick numbers its files anew at every mount). Empty when nothing (or no
-// regular file) is there.
-QByteArray identityOf(const QString& path) {
+// The CRC-32 and size of the regular file at path, read through from its
+// start; false when it cannot be read whole.
+bool checksumOf(const QString& path, uint32_t* crc, qint64* size) {
+  const int fd = RegularFile::openForReading(path);
+  if (fd < 0) return false;
+  *crc = 0;
+  *size = 0;
+  std::vector<char> buffer(1 << 20);
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    *crc = SaveJournal::crc32(buffer.data(), static_cast<size_t>(n), *crc);
+    *size += n;
+  }
+  ::close(fd);
+  return ok;
+}
+
+// Whether the file at path is the very one a mark says a commit made: of
+// its size and CRC-32, whatever a copy did to its times or inode number (a
+// mark of the version before names it by its modification time instead).
+bool isMadeFile(const SaveJournal::Mark& mark, const QString& path) {
   struct stat st{};
-  if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  return QByteArray::number(static_cast<qlonglong>(st.st_size)) + ' ' +
-         QByteArray::number(static_cast<qlonglong>(st.st_mtim.tv_sec)) + '.' +
-         QByteArray::number(static_cast<qlonglong>(st.st_mtim.tv_nsec)) + "\r\n";
+  if (mark.kind != SaveJournal::Mark::Kind::Made || ::lstat(QFile::encodeName(path).constData(), &st) != 0 ||
+      !S_ISREG(st.st_mode) || st.st_size != mark.size)
+    return false;
+  if (mark.seconds >= 0) return st.st_mtim.tv_sec == mark.seconds && st.st_mtim.tv_nsec == mark.nanoseconds;
+  uint32_t crc = 0;
+  qint64 size = 0;
+  return checksumOf(path, &crc, &size) && size == mark.size && crc == mark.crc;
 }
 
 bool renameFile(const QString& from, const QString& to) {
@@ -229,23 +264,24 @@ bool syncRecovered(const QString& dir) {
 // is touched. Every step can be made again: a temporary file still there
 // was never renamed (it goes); one gone was, and the new file in its place
 // goes where it replaced nothing, or an original under another letter case
-// comes back; an original kept aside comes back under its name. False when
-// a step failed; what could be done is done.
+// comes back; an original kept aside comes back under its name. A line's
+// mark goes once the rest of it is done (should its journal be damaged
+// later, the mark still says which file the line wrote). False when a
+// step failed; what could be done is done.
 bool undoLines(const QString& dir, const std::vector<Line>& lines, Steps& steps) {
   bool ok = true;
   for (const Line& line : lines) {
     const QString aside = dir + asideNameFor(line.name);
     const bool placed = !exists(dir + line.temp);
+    bool done = true;
     if (!placed) {
-      ok = steps.remove(dir + line.temp) && ok;
+      done = steps.remove(dir + line.temp);
     } else if (line.original.isEmpty() || (line.original != line.name && exists(aside))) {
-      ok = steps.removeIfThere(dir + line.name) && ok;
+      done = steps.removeIfThere(dir + line.name);
     }
-    if (line.original.isEmpty()) {
-      ok = steps.removeIfThere(dir + newMarkFor(line.name)) && ok;
-    } else if (occupantOf(aside) == Occupant::File) {
-      ok = steps.rename(aside, dir + line.original) && ok;
-    }
+    if (!line.original.isEmpty() && occupantOf(aside) == Occupant::File)
+      done = steps.rename(aside, dir + line.original) && done;
+    ok = done && steps.removeIfThere(dir + markNameFor(line.name)) && ok;
   }
   return ok;
 }
@@ -256,7 +292,7 @@ bool finishLines(const QString& dir, const std::vector<Line>& lines, Steps& step
   bool ok = true;
   for (const Line& line : lines) {
     ok = steps.removeIfThere(dir + asideNameFor(line.name)) && ok;
-    ok = steps.removeIfThere(dir + newMarkFor(line.name)) && ok;
+    ok = steps.removeIfThere(dir + markNameFor(line.name)) && ok;
   }
   return ok;
 }
@@ -287,36 +323,99 @@ const QStringList& ownNames() {
   return names;
 }
 
-// Appends a line to the folder's record of kept files, on disk before it
-// returns (a record made new, with its folder entry).
+// The mark at path as it reads; Kind::None where what stands there is no
+// small regular file (a mark is one line).
+SaveJournal::Mark markAt(const QString& path) {
+  struct stat st{};
+  QByteArray bytes;
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 256 ||
+      !RegularFile::readWhole(path, &bytes))
+    return {};
+  return SaveJournal::readMark(bytes);
+}
+
+// The names other than the program's own that a mark of ours in the folder
+// names ("~Notes.kdt.new" holding a mark: "Notes.kdt", a file a restore
+// wrote), sorted.
+QStringList markedNames(const QString& dir) {
+  static const QString head = QStringLiteral("~"), tail = QStringLiteral(".new");
+  QStringList names;
+  AppPaths::readEntries(dir, [&](std::string_view entry, unsigned char) {
+    const QString e = QFile::decodeName(QByteArray(entry.data(), static_cast<qsizetype>(entry.size())));
+    if (!e.startsWith(head) || !e.endsWith(tail) || e.size() <= head.size() + tail.size()) return;
+    const QString name = e.mid(head.size(), e.size() - head.size() - tail.size());
+    if (SaveJournal::plainName(name) && !ownNames().contains(name)) names << name;
+  });
+  names.removeIf([&](const QString& n) { return markAt(dir + markNameFor(n)).kind == SaveJournal::Mark::Kind::None; });
+  names.sort();
+  return names;
+}
+
+// A name the folder's recovery follows, and whether a line of the journal
+// says its commit made that file new (a journal of the version before,
+// which left no marks).
+struct FolderName {
+  QString name;
+  bool madeByLine = false;
+};
+
+// The names a journal that is not intact is followed by: the program's own,
+// each other name a mark of ours names (its commit wrote it), and those of
+// the lines of a whole journal of the version before.
+std::vector<FolderName> folderNames(const QString& dir, const std::vector<Line>& lines) {
+  std::vector<FolderName> names;
+  const auto add = [&names](const QString& name, bool made) {
+    for (FolderName& f : names) {
+      if (f.name != name) continue;
+      f.madeByLine = f.madeByLine || made;
+      return;
+    }
+    names.push_back({name, made});
+  };
+  for (const QString& n : ownNames()) add(n, false);
+  for (const QString& n : markedNames(dir)) add(n, false);
+  for (const Line& l : lines) add(l.name, l.original.isEmpty());
+  return names;
+}
+
+// Removes the temporary file of a name the folder's recovery followed,
+// then its mark: whatever stands at the mark's name for the program's own
+// names, and only a mark of ours for another (a file of the seller's may
+// carry such a name).
+bool removeTemporaryAndMark(const QString& dir, const QString& name, const SaveJournal::Mark& mark, Steps& steps) {
+  if (!steps.removeIfThere(dir + tempNameFor(name))) return false;
+  if (!ownNames().contains(name) && mark.kind == SaveJournal::Mark::Kind::None) return true;
+  return steps.removeIfThere(dir + markNameFor(name));
+}
+
+// Adds a line to the folder's record of kept files, on disk before it
+// returns. The record is only ever a file of ours: its lines so far and the
+// new one go into a file made new, which is then renamed over it, so that
+// a hard link or anything else planted at its name is replaced, never
+// written through.
 bool recordKept(const QString& dir, const QByteArray& line) {
   const QString path = dir + QString::fromLatin1(SaveTransaction::kKeptRecord);
-  const QByteArray name = QFile::encodeName(path);
-  int fd = -1;
-  bool made = false;
-  if (occupantOf(path) == Occupant::File) {
-    fd = ::open(name.constData(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    struct stat st{};
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-      ::close(fd);
-      fd = -1;
-    }
-  }
-  if (fd < 0) {
-    fd = createNew(path);
-    made = true;
-  }
-  if (fd < 0) return false;
-  // A record whose last line lacks its end (a write cut short) gets one
-  // first, so that this line stands whole.
-  QByteArray bytes = line;
+  const QString temp = dir + QString::fromLatin1(SaveTransaction::kKeptRecordTemp);
+  // A record of ours is a few lines: anything larger at its name is not one.
+  QByteArray earlier;
   struct stat st{};
-  char last = '\n';
-  if (!made && ::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
-    bytes.prepend("\r\n");
+  if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= (1 << 20) &&
+      !RegularFile::readWhole(path, &earlier))
+    return false;
+  const SaveJournal::Kept kept = SaveJournal::readKept(earlier);
+  QByteArray bytes;
+  for (const QString& n : kept.newer) bytes += SaveJournal::keptLine(SaveJournal::KeptKind::Newer, n);
+  for (const QString& n : kept.older) bytes += SaveJournal::keptLine(SaveJournal::KeptKind::Older, n);
+  bytes += line;
+  const int fd = createNew(temp);
+  if (fd < 0) return false;
   bool ok = OwnerOnlyFile::writeFully(fd, bytes.constData(), bytes.size()) && flushFd(fd);
   ok = ::close(fd) == 0 && ok;
-  return ok && (!made || syncRecovered(dir));
+  if (!ok || !renameFile(temp, path)) {
+    removeFile(temp);
+    return false;
+  }
+  return syncRecovered(dir);
 }
 
 // Moves what stands at from to "<name>.damaged-<time>" beside name, the
@@ -330,44 +429,50 @@ bool keepAside(const QString& dir, const QString& from, const QString& name, Sav
 }
 
 // A damaged journal that still says every new file was in place: the save
-// happened, and nothing is undone. Each original of the program's names
-// kept aside is kept as an older copy (its commit's own or not, no journal
-// vouches for it any more); the marks go.
+// happened, and nothing is undone. Each original kept aside of the names
+// the folder is followed by is kept as an older copy (its commit's own or
+// not, no journal vouches for it any more); the marks go.
 bool keepOriginalsAside(const QString& dir, Steps& steps) {
   bool ok = true;
-  for (const QString& name : ownNames()) {
-    const QString aside = dir + asideNameFor(name);
-    if (occupantOf(aside) == Occupant::File)
-      ok = keepAside(dir, aside, name, SaveJournal::KeptKind::Older, steps) && ok;
-    ok = steps.removeIfThere(dir + newMarkFor(name)) && ok;
+  for (const FolderName& f : folderNames(dir, {})) {
+    const QString aside = dir + asideNameFor(f.name);
+    const SaveJournal::Mark mark = markAt(dir + markNameFor(f.name));
+    if (occupantOf(aside) == Occupant::File && !keepAside(dir, aside, f.name, SaveJournal::KeptKind::Older, steps)) {
+      ok = false;
+      continue;
+    }
+    ok = removeTemporaryAndMark(dir, f.name, mark, steps) && ok;
   }
   return ok;
 }
 
-// Any other damaged journal is undone by the folder, for the program's own
-// names only. An original kept aside comes back, and what stands at its
-// name first goes aside as a newer file; the file a mark says a commit made
-// new (the very file: its identity is the mark's) goes aside the same way.
-// Nothing is deleted but the marks. Run again after any step, it goes on where
-// it stopped and never moves what an earlier run put back.
-bool undoByFolder(const QString& dir, Steps& steps) {
+// Any other journal that is not intact is undone by the folder, for the
+// names folderNames() gives. An original kept aside comes back, and what
+// stands at its name first goes aside as a newer file; the file a mark says
+// a commit made new (the very bytes it names), or a line of the version
+// before says so and whose temporary file is gone, goes aside the same
+// way. Nothing is deleted but the temporary files and marks of those
+// names, each mark only once the rest of its name is done. Run again after
+// any step, it goes on where it stopped and never moves what an earlier run
+// put back.
+bool undoByFolder(const QString& dir, const std::vector<Line>& lines, Steps& steps) {
   bool ok = true;
-  for (const QString& name : ownNames()) {
+  for (const FolderName& f : folderNames(dir, lines)) {
+    const QString& name = f.name;
     const QString aside = dir + asideNameFor(name);
-    const QString mark = dir + newMarkFor(name);
+    const SaveJournal::Mark mark = markAt(dir + markNameFor(name));
     const bool back = occupantOf(aside) == Occupant::File;
-    bool made = false;
-    if (!back && occupantOf(mark) == Occupant::File) {
-      QByteArray identity;
-      made = RegularFile::readWhole(mark, &identity) && !identity.isEmpty() && identity == identityOf(dir + name);
-    }
+    const bool made = !back && (isMadeFile(mark, dir + name) || (f.madeByLine && !exists(dir + tempNameFor(name))));
     if ((back || made) && exists(dir + name) &&
         !keepAside(dir, dir + name, name, SaveJournal::KeptKind::Newer, steps)) {
       ok = false;
       continue;
     }
-    if (back) ok = steps.rename(aside, dir + name) && ok;
-    ok = steps.removeIfThere(mark) && ok;
+    if (back && !steps.rename(aside, dir + name)) {
+      ok = false;
+      continue;
+    }
+    ok = removeTemporaryAndMark(dir, name, mark, steps) && ok;
   }
   return ok;
 }
@@ -449,9 +554,15 @@ bool SaveTransaction::writeAll(int fd, const QByteArray& bytes) {
   return OwnerOnlyFile::writeFully(fd, bytes.constData(), n) && n == len;
 }
 
-SaveTransaction::PieceWriter::PieceWriter(const QString& name, int fd, size_t count,
+SaveTransaction::PieceWriter::PieceWriter(const QString& name, int fd, size_t count, bool checked,
                                           std::shared_ptr<std::atomic<qint64>> budget)
-    : name_(name), fd_(fd), count_(count), budget_(std::move(budget)) {}
+    : name_(name),
+      fd_(fd),
+      count_(count),
+      checked_(checked),
+      pieceCrcs_(checked ? count : 0),
+      pieceSizes_(checked ? count : 0),
+      budget_(std::move(budget)) {}
 
 SaveTransaction::PieceWriter::~PieceWriter() { ::close(fd_); }
 
@@ -479,6 +590,10 @@ bool SaveTransaction::PieceWriter::put(size_t i, const char* data, qint64 len) {
   placed_.notify_all();
   bool ok = !failed_ && (len == 0 || writeAt(data, len, at));
   if (!ok) failed_ = true;
+  if (ok && checked_) {
+    pieceCrcs_[i] = SaveJournal::crc32(data, static_cast<size_t>(len));
+    pieceSizes_[i] = len;
+  }
   std::lock_guard lock(mutex_);
   ++written_;
   return ok;
@@ -492,8 +607,14 @@ SaveTransaction::Entry& SaveTransaction::entryFor(const QString& name) {
       return e;
     }
   }
-  files_.push_back({tempNameFor(name), name, {}});
+  files_.push_back({tempNameFor(name), name, {}, 0, std::nullopt});
   return files_.back();
+}
+
+bool SaveTransaction::isFree(const QString& name) const {
+  struct stat st{};
+  return ::lstat(QFile::encodeName(folder_ + name).constData(), &st) != 0 && errno == ENOENT &&
+         !AppPaths::exists(folder_, name);
 }
 
 std::shared_ptr<SaveTransaction::PieceWriter> SaveTransaction::open(const QString& name, size_t count) {
@@ -501,7 +622,7 @@ std::shared_ptr<SaveTransaction::PieceWriter> SaveTransaction::open(const QStrin
   Entry& e = entryFor(name);
   const int fd = createNew(folder_ + e.temp);
   if (fd < 0) return nullptr;
-  return std::shared_ptr<PieceWriter>(new PieceWriter(name, fd, count, failBudget_));
+  return std::shared_ptr<PieceWriter>(new PieceWriter(name, fd, count, isFree(name), failBudget_));
 }
 
 bool SaveTransaction::close(const std::shared_ptr<PieceWriter>& writer) {
@@ -513,6 +634,14 @@ bool SaveTransaction::close(const std::shared_ptr<PieceWriter>& writer) {
   if (writer->failed_) return false;
   for (auto& e : files_) {
     if (e.name == writer->name_ && !e.flushed.valid()) {
+      e.size = writer->end_;
+      e.crc.reset();
+      if (writer->checked_) {
+        uint32_t crc = 0;
+        for (size_t i = 0; i < writer->count_; ++i)
+          crc = SaveJournal::crc32Combine(crc, writer->pieceCrcs_[i], writer->pieceSizes_[i]);
+        e.crc = crc;
+      }
       e.flushed = flushLater([writer] { return ::fsync(writer->fd_) == 0; });
       return true;
     }
@@ -529,9 +658,17 @@ bool SaveTransaction::write(const QString& name, const QByteArray& bytes) {
 bool SaveTransaction::write(const QString& name, size_t count, const std::function<QByteArray(size_t)>& piece) {
   if (blocked_) return false;
   const QString temp = tempNameFor(name);
+  const bool checked = isFree(name);
   const int fd = createNew(folder_ + temp);
   bool ok = fd >= 0;
-  for (size_t i = 0; i < count && ok; ++i) ok = writeAll(fd, piece(i));
+  qint64 size = 0;
+  uint32_t crc = 0;
+  for (size_t i = 0; i < count && ok; ++i) {
+    const QByteArray bytes = piece(i);
+    ok = writeAll(fd, bytes);
+    size += bytes.size();
+    if (checked) crc = SaveJournal::crc32(bytes.constData(), static_cast<size_t>(bytes.size()), crc);
+  }
   if (fd >= 0) ok = ::close(fd) == 0 && ok;
   if (!ok) {
     if (fd >= 0) removeFile(folder_ + temp);
@@ -546,7 +683,10 @@ bool SaveTransaction::write(const QString& name, size_t count, const std::functi
   // On its way to disk at once, on a flusher thread, while the next file is
   // made and written; commit() waits for every flush.
   const QString path = folder_ + temp;
-  entryFor(name).flushed = flushLater([path] { return syncPath(path); });
+  Entry& e = entryFor(name);
+  e.size = size;
+  e.crc = checked ? std::optional<uint32_t>(crc) : std::nullopt;
+  e.flushed = flushLater([path] { return syncPath(path); });
   return true;
 }
 
@@ -557,16 +697,6 @@ bool SaveTransaction::commit() {
   if (blocked_) {
     discard();
     return false;
-  }
-  // Every file on disk before the journal names it (each flush began when
-  // its file was written).
-  {
-    bool synced = true;
-    for (const auto& e : files_) synced = e.flushed.valid() && e.flushed.get() && synced;
-    if (!synced) {
-      discard();
-      return false;
-    }
   }
   std::vector<QString> names;
   names.reserve(files_.size());
@@ -579,28 +709,54 @@ bool SaveTransaction::commit() {
   // back whatever it finds there, over the original it would have kept. A
   // leftover there (a file, a pipe, a link) is removed; a folder cannot be,
   // and the commit is refused while nothing has changed. Each file made new
-  // gets its mark, and no other keeps an old one.
+  // gets its mark (its size and the CRC-32 of its bytes), and so does each
+  // file of a name that is none of the program's own (it replaces the file
+  // of that name); no other name keeps an old mark. The marks are flushed
+  // beside the temporary files, whose flushes began when they were written:
+  // every one is on disk before the journal names a file.
   std::vector<QString> marked;
+  std::vector<std::shared_future<bool>> markFlushes;
   const auto refuse = [&] {
+    for (const auto& f : markFlushes) f.wait();
     for (const QString& m : marked) removeFile(m);
     discard();
     return false;
   };
-  for (const Line& l : lines) {
+  const auto madeMark = [this](const Entry& e) {
+    if (e.crc) return SaveJournal::madeMark(e.size, *e.crc);
+    // A file of the name stood there when this one was written: its bytes
+    // are read back.
+    uint32_t crc = 0;
+    qint64 size = 0;
+    return checksumOf(folder_ + e.temp, &crc, &size) ? SaveJournal::madeMark(size, crc) : QByteArray();
+  };
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Line& l = lines[i];
     if (::unlink(QFile::encodeName(folder_ + asideNameFor(l.name)).constData()) != 0 && errno != ENOENT) return refuse();
-    const QString mark = folder_ + newMarkFor(l.name);
+    const QString mark = folder_ + markNameFor(l.name);
+    QByteArray text;
     if (l.original.isEmpty()) {
-      const QByteArray identity = identityOf(folder_ + l.temp);
-      const int fd = createNew(mark);
-      if (fd < 0) return refuse();
-      marked.push_back(mark);
-      const bool written =
-          !identity.isEmpty() && OwnerOnlyFile::writeFully(fd, identity.constData(), identity.size()) && flushFd(fd);
-      if (::close(fd) != 0 || !written) return refuse();
-    } else if (::unlink(QFile::encodeName(mark).constData()) != 0 && errno != ENOENT) {
+      text = madeMark(files_[i]);
+      if (text.isEmpty()) return refuse();
+    } else if (!ownNames().contains(l.name)) {
+      text = SaveJournal::replacesMark();
+    } else {
+      if (::unlink(QFile::encodeName(mark).constData()) != 0 && errno != ENOENT) return refuse();
+      continue;
+    }
+    const int fd = createNew(mark);
+    if (fd < 0) return refuse();
+    marked.push_back(mark);
+    if (!OwnerOnlyFile::writeFully(fd, text.constData(), text.size())) {
+      ::close(fd);
       return refuse();
     }
+    markFlushes.push_back(flushAndClose(fd));
   }
+  bool synced = true;
+  for (const auto& e : files_) synced = e.flushed.valid() && e.flushed.get() && synced;
+  for (const auto& f : markFlushes) synced = f.get() && synced;
+  if (!synced) return refuse();
   const QString journalPath = folder_ + QString::fromLatin1(kJournal);
   const int journalFd = createNew(journalPath);
   if (journalFd < 0) return refuse();
@@ -726,10 +882,15 @@ SaveTransaction::Recovery SaveTransaction::recover(const QString& folder) {
     case SaveJournal::Read::Kind::Earlier:
       ok = finishEarlier(dir, journal.lines, steps);
       break;
+    case SaveJournal::Read::Kind::Previous:
+      // Its mode may be a damaged one (one bit turns "-" into "+"): undone,
+      // its lines telling which files its save made.
+      ok = undoByFolder(dir, journal.lines, steps);
+      break;
     case SaveJournal::Read::Kind::Damaged:
       // Every rename was made before the switch: a journal whose mode still
       // says so needs nothing undone.
-      ok = journal.mode == SaveJournal::Mode::Forward ? keepOriginalsAside(dir, steps) : undoByFolder(dir, steps);
+      ok = journal.mode == SaveJournal::Mode::Forward ? keepOriginalsAside(dir, steps) : undoByFolder(dir, {}, steps);
       break;
   }
   // The journal goes only once what it asked is on disk: a folder that
@@ -756,8 +917,13 @@ SaveJournal::Kept SaveTransaction::keptAside(const QString& folder) {
 }
 
 void SaveTransaction::forgetKept(const QString& folder) {
-  const QString path = AppPaths::withSlash(folder) + QString::fromLatin1(kKeptRecord);
-  if (occupantOf(path) != Occupant::Folder && removeFile(path)) syncPath(AppPaths::withSlash(folder));
+  const QString dir = AppPaths::withSlash(folder);
+  bool removed = false;
+  for (const char* name : {kKeptRecord, kKeptRecordTemp}) {
+    const QString path = dir + QString::fromLatin1(name);
+    if (occupantOf(path) != Occupant::Folder && removeFile(path)) removed = true;
+  }
+  if (removed) syncPath(dir);
 }
 
 namespace {
@@ -778,14 +944,21 @@ void SaveTransaction::removeLeftovers(const QString& folder, const QStringList& 
   QStringList held;
   const bool read = ownMarkedNames(dir, &held);
   bool removed = false;
-  for (const QString& name : names) {
-    for (const QString& leftover : {tempNameFor(name), asideNameFor(name), newMarkFor(name)}) {
-      if (read && !held.contains(leftover)) continue;
-      // A file, or a pipe or link someone left there (the writers would
-      // replace it anyway); a folder stays (see blockedNames).
-      const Occupant o = occupantOf(dir + leftover);
-      if ((o == Occupant::File || o == Occupant::Other) && removeFile(dir + leftover)) removed = true;
-    }
+  const auto removeLeftover = [&](const QString& leftover) {
+    if (read && !held.contains(leftover)) return;
+    // A file, or a pipe or link someone left there (the writers would
+    // replace it anyway); a folder stays (see blockedNames).
+    const Occupant o = occupantOf(dir + leftover);
+    if ((o == Occupant::File || o == Occupant::Other) && removeFile(dir + leftover)) removed = true;
+  };
+  for (const QString& name : names)
+    for (const QString& leftover : {tempNameFor(name), asideNameFor(name), markNameFor(name)}) removeLeftover(leftover);
+  // Another name a mark of ours names was written by a commit that cleared
+  // its temporary and kept-aside names before it marked it: what stands
+  // there is that commit's, and its mark goes last.
+  for (const QString& name : markedNames(dir)) {
+    if (names.contains(name)) continue;
+    for (const QString& leftover : {tempNameFor(name), asideNameFor(name), markNameFor(name)}) removeLeftover(leftover);
   }
   if (removed) syncPath(dir);
 }
@@ -796,7 +969,7 @@ QStringList SaveTransaction::blockedNames(const QString& folder, const QStringLi
   const bool read = ownMarkedNames(dir, &held);
   QStringList blocked;
   QStringList ours{QString::fromLatin1(kJournal)};
-  for (const QString& name : names) ours << tempNameFor(name) << asideNameFor(name) << newMarkFor(name);
+  for (const QString& name : names) ours << tempNameFor(name) << asideNameFor(name) << markNameFor(name);
   for (const QString& n : std::as_const(ours)) {
     if (read && !held.contains(n)) continue;
     const Occupant o = occupantOf(dir + n);

@@ -2,19 +2,24 @@
 // All-or-nothing writing of a set of files in one folder. Each file is
 // written to a temporary file beside it ("~<name>.tmp", created new: a link
 // or file planted at that name is removed, never written through), whose
-// flush to disk begins at once in the background. commit() waits until
-// every one is on disk, marks each file it makes new ("~<name>.new",
-// naming the very file), writes the journal "~Save.lst" saying "undoing"
-// (SaveJournal: its lines and a check of its own), renames each original
-// aside ("~<name>.old") and its temporary file into its place, syncs the
-// folder and only then switches the journal to "going forward": that one
-// write on disk is the moment the save happened. It then removes the
-// journal, the originals kept aside and the marks. recover() does what a
-// journal left behind says: it undoes a commit that had not reached its
-// switch (a crash, a failure, a disk that stopped taking writes) and
-// finishes one that had. So the folder always holds the whole old or the
-// whole new set of files, a commit reported as failed leaves the old set,
-// also after the next load, and one reported done never reverts.
+// flush to disk begins at once in the background; the CRC-32 of the bytes
+// of a file whose name is free is taken as they are written. commit()
+// marks ("~<name>.new") each file it makes new, by its size and that CRC,
+// and each file it writes whose name is none of the program's own, so that
+// the folder itself says which files a commit wrote when its journal cannot;
+// the marks' flushes go on beside those of the temporary files, and commit()
+// waits until all of them are on disk. It then writes the journal
+// "~Save.lst" saying "undoing" (SaveJournal: its lines and a check of its
+// own), renames each original aside ("~<name>.old") and its temporary file
+// into its place, syncs the folder and only then switches the journal to
+// "going forward": that one write on disk is the moment the save happened.
+// It then removes the journal, the originals kept aside and the marks.
+// recover() does what a journal left behind says: it undoes a commit that
+// had not reached its switch (a crash, a failure, a disk that stopped
+// taking writes) and finishes one that had. So the folder always holds the
+// whole old or the whole new set of files, a commit reported as failed
+// leaves the old set, also after the next load, and one reported done
+// never reverts.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -24,6 +29,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "store/SaveJournal.h"
@@ -58,11 +64,16 @@ class SaveTransaction {
 
    private:
     friend class SaveTransaction;
-    PieceWriter(const QString& name, int fd, size_t count, std::shared_ptr<std::atomic<qint64>> budget);
+    PieceWriter(const QString& name, int fd, size_t count, bool checked, std::shared_ptr<std::atomic<qint64>> budget);
     bool writeAt(const char* data, qint64 len, qint64 at);
     QString name_;
     int fd_;
     size_t count_;
+    // The CRC-32 and length of each piece, taken on the thread that puts
+    // it, when the file's bytes are checked (see Entry::crc).
+    bool checked_;
+    std::vector<uint32_t> pieceCrcs_;
+    std::vector<qint64> pieceSizes_;
     std::shared_ptr<std::atomic<qint64>> budget_;
     std::mutex mutex_;
     std::condition_variable placed_;
@@ -99,15 +110,20 @@ class SaveTransaction {
   // lines alone, touching no other name: undoing, the originals they name
   // come back and the files they say were made new go; going forward, the
   // originals kept aside and the marks go. A journal of the first versions,
-  // whole, is finished. A damaged one is followed by the folder, for the
-  // program's own names only (a fixed list) and deleting nothing: when its
-  // mode still says going forward, every original kept aside is kept as an
-  // older copy; otherwise every original kept aside comes back, and each
-  // file it comes back over, or that is marked as made new, is kept. Kept
-  // files are named "<name>.damaged-<time>" and recorded beside the journal
-  // ("~Save.kept") before they are moved, for the load to tell (keptAside).
-  // Every step can be cut short and made again: a later run ends as one
-  // whole run would, and never moves what an earlier one put back.
+  // whole, is finished. A damaged one is followed by the folder, deleting
+  // nothing, for the program's own names (a fixed list) and the names its
+  // commit marked as none of those: when its mode still says going forward,
+  // every original kept aside is kept as an older copy; otherwise every
+  // original kept aside comes back, and each file it comes back over, or
+  // that is marked as made new (the very bytes the mark names), is kept. A
+  // whole journal of the version before is undone so too, its lines adding
+  // their names, and each file they say was made new and is in place is
+  // kept. The temporary files of those names go. Kept files are named
+  // "<name>.damaged-<time>" and recorded beside the journal ("~Save.kept",
+  // each time a new file of ours renamed over the record) before they are
+  // moved, for the load to tell (keptAside). Every step can be cut short
+  // and made again: a later run ends as one whole run would, and never
+  // moves what an earlier one put back.
   static Recovery recover(const QString& folder);
 
   // The files recoveries of folder kept aside, as recorded, that the folder
@@ -117,9 +133,11 @@ class SaveTransaction {
 
   // Removes the temporary files an attempt killed before its commit left
   // behind: exactly "~<name>.tmp", a mark "~<name>.new" (and an original
-  // "~<name>.old" whose commit was finished) for each of names, nothing
-  // else. Only after recover() succeeded (a journal still there needs them).
-  // A pipe or a link at such a name is removed too; a folder is not.
+  // "~<name>.old" whose commit was finished) for each of names, and the
+  // same for each other name a mark of ours names (a file of the seller's a
+  // restore wrote), nothing else. Only after recover() succeeded (a journal
+  // still there needs them). A pipe or a link at such a name is removed
+  // too; a folder is not.
   static void removeLeftovers(const QString& folder, const QStringList& names);
 
   // The names a save of names needs in folder (the journal's, and each
@@ -133,15 +151,23 @@ class SaveTransaction {
   static bool writeTextFile(const QString& folder, const QString& name, const QString& text);
 
   static constexpr const char* kJournal = "~Save.lst";
-  // The record of files a recovery of a damaged journal kept aside.
+  // The record of files a recovery of a damaged journal kept aside, and
+  // the new file that replaces it each time a line is added.
   static constexpr const char* kKeptRecord = "~Save.kept";
+  static constexpr const char* kKeptRecordTemp = "~Save.kept.tmp";
 
  private:
   struct Entry {
     QString temp;   // file name of the temporary file
     QString name;   // canonical final name
     std::shared_future<bool> flushed;  // its flush to disk, begun when it was written
+    qint64 size = 0;  // bytes written
+    // The CRC-32 of those bytes, taken while they were written when no file
+    // of the name stood in the folder (the commit makes it new).
+    std::optional<uint32_t> crc;
   };
+  // Whether no file of name (in any letter case) stands in the folder.
+  bool isFree(const QString& name) const;
   bool writeAll(int fd, const QByteArray& bytes);
   Entry& entryFor(const QString& name);
   QString folder_;

@@ -9,13 +9,16 @@
 // Input: files separated by a NUL byte; the first byte of each picks its
 // name from kNames. A chunk named "(commit)" is no file: beside the files,
 // kept-aside originals, temporary files, marks and stray copies the others
-// planted, a real commit writes some of the program's names, cut where the
-// chunk says (told failed after some renames, or past its commit point);
-// its journal is then damaged as the chunk says and the first recovery may
-// be cut short. The folder the load opens must then be what the journal
-// oracle asks (JournalOracle.h): the old set or the new, nothing of another
-// name touched, nothing a damaged journal cannot vouch for deleted, every
-// file kept aside told once.
+// planted, a real commit writes some of the program's names and perhaps the
+// seller's own "Notes.kdt" (as a restore does), cut where the chunk says
+// (told failed after some renames, or past its commit point); its journal
+// is then damaged as the chunk says, or written whole in the form of the
+// version before (its marks then gone: that version wrote none); the
+// folder may be copied without its times before the first recovery or
+// after it, and the first recovery may be cut short. The folder the load opens must
+// then be what the journal oracle asks (JournalOracle.h): the old set or
+// the new, nothing of another name touched, nothing a damaged journal
+// cannot vouch for deleted, every file kept aside told once.
 //
 // The writers do not flush to disk here (what they write, rename and keep
 // aside is the same; that it would outlive a power cut is not checked), and
@@ -29,8 +32,10 @@
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <map>
+#include <sys/stat.h>
 
 #include "FileOracle.h"
 #include "JournalOracle.h"
@@ -111,7 +116,35 @@ void writeEverything(Database& db, FuzzPrompt& prompt, DataStore& store) {
 }
 
 // The names a commit chunk may write, picked by the bits of its first byte.
-const char* const kCommitNames[] = {"Order1.kdt", "Member.kdt", "Expend.kdt", "Cate1.kdt", "Num.kdt", "List.dat"};
+const char* const kCommitNames[] = {"Order1.kdt", "Member.kdt", "Expend.kdt", "Cate1.kdt",
+                                    "Num.kdt",    "List.dat",   "Notes.kdt"};
+
+// Every file of folder written anew, as a copy that keeps no times makes
+// it: new inode numbers, in the reverse order of names, each modified at
+// one time of the copy's.
+void copyWithoutTimes(const QString& folder) {
+  QStringList names = FuzzSupport::listing(folder);
+  std::map<QString, QByteArray> files;
+  for (const QString& n : names) {
+    if (!QFileInfo(folder + n).isFile() || QFileInfo(folder + n).isSymLink()) continue;
+    files[n] = FuzzSupport::bytesOf(folder + n);
+    QFile::remove(folder + n);
+  }
+  const struct timespec when[2] = {{1767225600, 0}, {1767225600, 0}};
+  for (auto it = files.rbegin(); it != files.rend(); ++it) {
+    FuzzSupport::put(folder + it->first, it->second);
+    ::utimensat(AT_FDCWD, QFile::encodeName(folder + it->first).constData(), when, 0);
+  }
+}
+
+// The journal of this version as the version before wrote it: a one-byte
+// mode line, the same lines; its marks gone.
+void asPrevious(const QString& folder, QByteArray* journal, bool done) {
+  if (journal->size() < 19) return;
+  *journal = QByteArray(done ? "+\r\n" : "-\r\n") + journal->mid(19);
+  for (const QString& n : FuzzSupport::listing(folder))
+    if (n.startsWith(u'~') && n.endsWith(QStringLiteral(".new"))) QFile::remove(folder + n);
+}
 
 // Makes the commit a chunk asks for in folder (see above); what it left is
 // in the returned commit, whose journal is damaged as the chunk says. Then
@@ -141,19 +174,26 @@ JournalOracle::Commit commitOf(const QString& folder, const QByteArray& chunk) {
     if (c.written.isEmpty()) return {};  // a commit of nothing writes no journal
     if (t.commit() != c.done) abort();
   }
-  // The journal as it is found: damaged at the places the chunk gives.
+  // The journal as it is found: whole, of the version before (a damaged one
+  // of that version, which left no marks, cannot say which files its save
+  // made), or damaged at the places the chunk gives.
   const QString journalPath = folder + QString::fromLatin1(SaveTransaction::kJournal);
   QByteArray journal = FuzzSupport::bytesOf(journalPath);
-  for (qsizetype i = 12; i + 1 < chunk.size() && !journal.isEmpty(); i += 2)
-    journal[static_cast<uint8_t>(chunk[i]) % journal.size()] = chunk[i + 1];
+  if (byte(3) & 0x04)
+    asPrevious(folder, &journal, c.done);
+  else
+    for (qsizetype i = 12; i + 1 < chunk.size() && !journal.isEmpty(); i += 2)
+      journal[static_cast<uint8_t>(chunk[i]) % journal.size()] = chunk[i + 1];
   if (QFile::exists(journalPath)) FuzzSupport::put(journalPath, journal);
   for (const QString& n : FuzzSupport::listing(folder)) c.left[n] = FuzzSupport::bytesOf(folder + n);
+  if (byte(3) & 0x01) copyWithoutTimes(folder);
   // The first recovery, cut short after some of its steps (or not).
   ScopedSaveFaults first;
   first.withoutDiskFlush();
   if (byte(2) & 0x80) first.failRecoveryFolderSync();
   first.crashRecoveryAfter(byte(2) & 0x40 ? -1 : byte(2) % 32);
   SaveTransaction::recover(folder);
+  if (byte(3) & 0x02) copyWithoutTimes(folder);
   return c;
 }
 

@@ -559,7 +559,9 @@ TEST(TableFiles, AJournalOnlyRenamesTheTemporaryFileOfItsOwnName) {
     Loaded l(d.path());
     EXPECT_TRUE(l.loaded);
     ASSERT_EQ(l.prompt.shown.size(), 1u) << l.prompt.texts().join(u'|').toStdString();
-    EXPECT_TRUE(l.prompt.shown[0].text.startsWith(QStringLiteral("上次儲存的記錄檔(~Save.lst)已損壞")));
+    // The box names the database's folder, where the kept file stands.
+    EXPECT_TRUE(l.prompt.shown[0].text.startsWith(QStringLiteral("[：") + d.path() +
+                                                  QStringLiteral("]\r\n\r\n上次儲存的記錄檔(~Save.lst)已損壞")));
   }
   EXPECT_EQ(d.get(QStringLiteral("Order1.kdt")), order);
   EXPECT_EQ(d.get(QStringLiteral("Member.kdt")), olderMember);
@@ -595,7 +597,7 @@ TEST(TableFiles, AJournalOnlyRenamesTheTemporaryFileOfItsOwnName) {
                                              : QByteArray("~Stock1.kdt.tmp\tStock1.kdt\r\n\xa4 \x80\xff\r\n"));
     EXPECT_EQ(SaveTransaction::recover(d.path()), SaveTransaction::Recovery::Done);
     EXPECT_EQ(d.get(QStringLiteral("Stock1.kdt")), whole ? newerStock : stock);
-    EXPECT_NE(d.has(QStringLiteral("~Stock1.kdt.tmp")), whole);
+    EXPECT_FALSE(d.has(QStringLiteral("~Stock1.kdt.tmp")));  // renamed, or gone with its commit
   }
 }
 

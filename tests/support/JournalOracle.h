@@ -6,9 +6,10 @@
 // - a save told failed shows the whole old set;
 // - a save past its commit point shows the whole new set, or the old one
 //   with every new file kept and told;
-// - no file of another name than the program's own is touched, and an
-//   intact journal touches none of the program's names its commit did not
-//   write;
+// - no file of another name than the program's own or those the commit
+//   wrote (a restore writes the seller's own "Notes.kdt" too) is touched,
+//   and an intact journal touches none of the program's names its commit
+//   did not write;
 // - a damaged journal deletes nothing that stood at a name of the folder
 //   or was kept aside;
 // - every file kept aside holds what stood in the folder and is told once.
@@ -55,11 +56,11 @@ inline QStringList linesOf(const QString& text) {
   return lines;
 }
 
-// Whether n is one of the program's names or a name of its own files for
-// one ("~X.tmp", "~X.old", "~X.new"), or the journal's or its record's.
+// Whether n is one of the names given or a name of the save's own files
+// for one ("~X.tmp", "~X.old", "~X.new"), or the journal's or its record's.
 inline bool programs(const QString& n, const QStringList& own) {
   if (own.contains(n) || n == QString::fromLatin1(SaveTransaction::kJournal) ||
-      n == QString::fromLatin1(SaveTransaction::kKeptRecord))
+      n == QString::fromLatin1(SaveTransaction::kKeptRecord) || n == QString::fromLatin1(SaveTransaction::kKeptRecordTemp))
     return true;
   for (const QString& x : own)
     for (const char* tail : {".tmp", ".old", ".new"})
@@ -73,11 +74,16 @@ inline QStringList faults(const Commit& c, const Files& now, const QStringList& 
   QStringList out;
   const QString journalName = QString::fromLatin1(SaveTransaction::kJournal);
   // No journal left (a commit that undid itself) is followed as an intact
-  // one: there is nothing to follow.
+  // one: there is nothing to follow. One of the version before is followed
+  // by the folder, as a damaged one.
   const bool left = c.left.count(journalName) > 0;
   const SaveJournal::Read read = SaveJournal::read(left ? c.left.at(journalName) : QByteArray());
-  const bool intact = !left || read.kind != SaveJournal::Read::Kind::Damaged;
-  const QStringList own = ownNames();
+  const bool intact =
+      !left || read.kind == SaveJournal::Read::Kind::Intact || read.kind == SaveJournal::Read::Kind::Earlier;
+  // The names followed: the program's own and every other the commit wrote.
+  QStringList own = ownNames();
+  for (const QString& x : c.written)
+    if (!own.contains(x)) own << x;
   const auto at = [](const Files& f, const QString& n) { return f.count(n) ? f.at(n) : QByteArray("(none)"); };
   Files kept;
   for (const auto& [n, b] : now)
@@ -87,13 +93,15 @@ inline QStringList faults(const Commit& c, const Files& now, const QStringList& 
   for (const auto& [n, b] : c.old)
     if (!programs(n, own) && !keptName(n) && at(now, n) != b) out << QStringLiteral("touched: ") + n;
 
-  // The program's names: the old set (strays put back) or the new one.
+  // The names followed: the old set (strays of the program's names put
+  // back) or the new one.
   Files oldSet, newSet;
+  const QStringList programNames = ownNames();
   for (const QString& x : own) {
     oldSet[x] = at(c.old, x);
     newSet[x] = at(c.neu, x);
     const QString stray = u'~' + x + QStringLiteral(".old");
-    if (intact || c.written.contains(x) || !c.left.count(stray)) continue;
+    if (intact || c.written.contains(x) || !programNames.contains(x) || !c.left.count(stray)) continue;
     if (read.mode == SaveJournal::Mode::Forward) {
       if (!holds(kept, c.left.at(stray))) out << QStringLiteral("stray not kept: ") + stray;
       continue;
