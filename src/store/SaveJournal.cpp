@@ -95,6 +95,20 @@ const CrcTables kCrcTables = [] {
   return t;
 }();
 
+// The CRC register after eight more bytes at p (a little-endian machine's).
+inline uint32_t eightBytes(uint32_t crc, const unsigned char* p) {
+  const CrcTables& t = kCrcTables;
+  uint32_t one = 0, two = 0;
+  std::memcpy(&one, p, 4);
+  std::memcpy(&two, p + 4, 4);
+  one ^= crc;
+  return t[7][one & 0xFF] ^ t[6][(one >> 8) & 0xFF] ^ t[5][(one >> 16) & 0xFF] ^ t[4][one >> 24] ^
+         t[3][two & 0xFF] ^ t[2][(two >> 8) & 0xFF] ^ t[1][(two >> 16) & 0xFF] ^ t[0][two >> 24];
+}
+
+// From this many bytes on, a CRC is taken in four quarters at once.
+constexpr size_t kQuarteredFrom = 4096;
+
 // The product of two polynomials modulo the CRC's (both reflected, as the
 // CRC holds them); a is never zero.
 uint32_t multiplyModulo(uint32_t a, uint32_t b) {
@@ -141,18 +155,24 @@ bool number(const QByteArray& text, int base, qint64* value) {
 }  // namespace
 
 uint32_t crc32(const char* data, size_t size, uint32_t crc) {
-  crc = ~crc;
   const auto* p = reinterpret_cast<const unsigned char*>(data);
   if constexpr (std::endian::native == std::endian::little) {
-    const CrcTables& t = kCrcTables;
-    for (; size >= 8; size -= 8, p += 8) {
-      uint32_t one = 0, two = 0;
-      std::memcpy(&one, p, 4);
-      std::memcpy(&two, p + 4, 4);
-      one ^= crc;
-      crc = t[7][one & 0xFF] ^ t[6][(one >> 8) & 0xFF] ^ t[5][(one >> 16) & 0xFF] ^ t[4][one >> 24] ^
-            t[3][two & 0xFF] ^ t[2][(two >> 8) & 0xFF] ^ t[1][(two >> 16) & 0xFF] ^ t[0][two >> 24];
+    // A long run of bytes goes as four quarters side by side, whose chains
+    // of table lookups do not wait for one another, put together after.
+    if (size >= kQuarteredFrom) {
+      const size_t quarter = size / 4 & ~size_t{7};
+      uint32_t c[4] = {~crc, ~0u, ~0u, ~0u};
+      for (size_t at = 0; at < quarter; at += 8)
+        for (size_t q = 0; q < 4; ++q) c[q] = eightBytes(c[q], p + q * quarter + at);
+      crc = ~c[0];
+      for (size_t q = 1; q < 4; ++q) crc = crc32Combine(crc, ~c[q], static_cast<qint64>(quarter));
+      p += 4 * quarter;
+      size -= 4 * quarter;
     }
+    crc = ~crc;
+    for (; size >= 8; size -= 8, p += 8) crc = eightBytes(crc, p);
+  } else {
+    crc = ~crc;
   }
   for (; size > 0; --size, ++p) crc = kCrcTables[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
   return ~crc;

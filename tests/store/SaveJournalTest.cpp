@@ -133,8 +133,9 @@ TEST(SaveJournalText, OnlyAWholeJournalIsBelievedAndNoDamagedByteSwitchesItsMode
 }
 
 // A file's CRC-32 is taken a piece at a time, the pieces on several
-// threads: the CRC of the pieces put together is that of the whole, and
-// the eight-bytes-a-step CRC is the plain one.
+// threads: the CRC of the pieces put together is that of the whole, a CRC
+// taken on from a piece's is that of the whole, and the eight-bytes-a-step
+// CRC, in quarters side by side for a long run, is the plain one.
 TEST(SaveJournalText, TheCrcOfPiecesIsTheCrcOfTheWhole) {
   EXPECT_EQ(SaveJournal::crc32("123456789", 9), 0xCBF43926u);
   QByteArray bytes;
@@ -156,6 +157,8 @@ TEST(SaveJournalText, TheCrcOfPiecesIsTheCrcOfTheWhole) {
     for (const qsizetype cut : {qsizetype{0}, size / 3, size - 1, size}) {
       if (cut < 0) continue;
       const QByteArray a = whole.left(cut), b = whole.mid(cut);
+      const uint32_t first = SaveJournal::crc32(a.constData(), static_cast<size_t>(a.size()));
+      EXPECT_EQ(SaveJournal::crc32(b.constData(), static_cast<size_t>(b.size()), first), crc);
       EXPECT_EQ(SaveJournal::crc32Combine(SaveJournal::crc32(a.constData(), static_cast<size_t>(a.size())),
                                           SaveJournal::crc32(b.constData(), static_cast<size_t>(b.size())), b.size()),
                 crc);
