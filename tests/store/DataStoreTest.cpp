@@ -18,6 +18,7 @@
 #include "store/Database.h"
 #include "store/Progress.h"
 #include "store/QuotedFieldFile.h"
+#include "store/SaveJournal.h"
 #include "store/SaveTransaction.h"
 #include "store/TableFileParse.h"
 
@@ -505,12 +506,27 @@ TEST(TableFiles, LoadRemovesTheSavesOwnLeftoverTemporaryFilesOnly) {
                                QStringLiteral("~ORDER1.KDT.TMP"), QStringLiteral("Order1.kdt.tmp"),
                                QStringLiteral("~notes.kdt.new")};
   for (const QString& n : foreign) d.put(n, "keep me");
+  // What a restore's commit leaves of a seller's file it wrote when it is
+  // killed after its journal went: its mark, the original it kept aside
+  // and its temporary file; and a seller's own files of such names that no
+  // mark of ours names.
+  d.put(QStringLiteral("Notes.kdt"), "restored notes");
+  const QStringList restored = {QStringLiteral("~Notes.kdt.new"), QStringLiteral("~Notes.kdt.old"),
+                                QStringLiteral("~Notes.kdt.tmp"), QStringLiteral("~Extra.kdt.new"),
+                                QStringLiteral("~Extra.kdt.tmp")};
+  for (const QString& n : restored) d.put(n, "partial");
+  d.put(QStringLiteral("~Notes.kdt.new"), SaveJournal::replacesMark());
+  d.put(QStringLiteral("~Extra.kdt.new"), SaveJournal::madeMark(5, 0x12345678));
+  const QStringList sellers = {QStringLiteral("~Mine.kdt.old"), QStringLiteral("~Mine.kdt.tmp"),
+                               QStringLiteral("~Mine.kdt.new")};
+  for (const QString& n : sellers) d.put(n, "keep me");
   {
     Loaded l(d.path());
     EXPECT_EQ(l.db.Order.count(), 2);
   }
-  for (const QString& n : leftovers) EXPECT_FALSE(d.has(n)) << n.toStdString();
-  for (const QString& n : foreign) EXPECT_EQ(d.get(n), "keep me") << n.toStdString();
+  for (const QString& n : leftovers + restored) EXPECT_FALSE(d.has(n)) << n.toStdString();
+  for (const QString& n : foreign + sellers) EXPECT_EQ(d.get(n), "keep me") << n.toStdString();
+  EXPECT_EQ(d.get(QStringLiteral("Notes.kdt")), "restored notes");
 
   // A journal the load could not finish (its rename refused) still needs
   // its temporary files.

@@ -6,9 +6,11 @@
 // file the commit did not write is touched, every file kept aside is told
 // once, also when the first load was cut short anywhere.
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <fcntl.h>
 #include <functional>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "JournalOracle.h"
 #include "LoadedDatabase.h"
 #include "ScopedSaveFaults.h"
+#include "platform/AppPaths.h"
 #include "store/BackupArchive.h"
 #include "store/SaveJournal.h"
 #include "store/SaveTransaction.h"
@@ -215,6 +218,7 @@ enum class Plant {
   CutRecord,      // a record of kept files whose last line was cut short
   LinkedInside,   // hard links to the seller's "Notes.kdt" at the save's own names
   LinkedOutside,  // hard links to a file outside the folder at the save's own names
+  WindowsNames,   // the tables named as Windows made them ("ORDER1.KDT"): a restore writes those names
 };
 const Plant kPlants[] = {Plant::None,       Plant::StrayCopy,    Plant::SellersOwn,
                          Plant::CutRecord,  Plant::LinkedInside, Plant::LinkedOutside};
@@ -226,6 +230,7 @@ const char* nameOf(Plant p) {
     case Plant::CutRecord: return "a record cut short";
     case Plant::LinkedInside: return "links to Notes.kdt";
     case Plant::LinkedOutside: return "links to a file outside";
+    case Plant::WindowsNames: return "names as Windows made them";
   }
   return "";
 }
@@ -357,12 +362,17 @@ Scene leaveRestore(const TestDir& d, int files, Plant plant) {
   QFile::remove(d.file(QStringLiteral("Expend.kdt")));
   d.put(QStringLiteral("Order1.kdt"), written().at(QStringLiteral("Order1.kdt")));
   d.put(QStringLiteral("Notes.kdt"), "my notes, second version");
+  if (plant == Plant::WindowsNames)
+    for (const QString& n : {QStringLiteral("Order1.kdt"), QStringLiteral("Member.kdt")})
+      QFile::rename(d.file(n), d.file(n.toUpper()));
   Scene s;
   const BackupArchive::Source archive(sellersArchive());
   Files restored;
   for (const BackupArchive::Entry& e : archive.entries()) {
-    EXPECT_TRUE(archive.read(e.offset, e.length, &restored[e.name]));
-    s.written << e.name;
+    // Written over the file of that name in whatever letter case it has.
+    const QString name = QFileInfo(AppPaths::find(d.path(), e.name)).fileName();
+    EXPECT_TRUE(archive.read(e.offset, e.length, &restored[name]));
+    s.written << name;
   }
   plantIn(d, plant, s.written);
   s.old = d.contents();
@@ -590,7 +600,7 @@ TEST(SaveJournalTable, ARestoreStoppedAfterEachOfItsFilesShowsEveryNameAsItWasOr
   // Each journal in the folder as the restore left it; the damaged ones in
   // a copy without times too (an intact one goes by its lines alone); links
   // at the restore's own names beside a damaged one, whose recovery keeps
-  // files and records them.
+  // files and records them; and tables named as Windows made them.
   struct Case {
     const Damage& damage;
     bool copied;
@@ -598,8 +608,15 @@ TEST(SaveJournalTable, ARestoreStoppedAfterEachOfItsFilesShowsEveryNameAsItWasOr
   };
   const Case cases[] = {{intact, false, Plant::None},        {damagedLine, false, Plant::None},
                         {damagedMode, false, Plant::None},   {damagedLine, true, Plant::None},
-                        {damagedMode, true, Plant::None},    {damagedMode, false, Plant::LinkedInside}};
+                        {damagedMode, true, Plant::None},    {damagedMode, false, Plant::LinkedInside},
+                        {damagedMode, false, Plant::WindowsNames}};
+  // Every first load of the table after each stop; the first loads whose
+  // renames fail (the journal table's own rows go through every rename)
+  // after the first and last files and past the commit point only.
   const std::vector<FirstLoad> firsts = firstLoads(120);
+  std::vector<FirstLoad> killed;
+  std::copy_if(firsts.begin(), firsts.end(), std::back_inserter(killed),
+               [](const FirstLoad& f) { return f.what.find("rename") == std::string::npos; });
   const BackupArchive::Source archive(sellersArchive());
   ASSERT_EQ(archive.state(), BackupArchive::Source::State::Good);
   const int members = static_cast<int>(archive.entries().size());
@@ -608,7 +625,8 @@ TEST(SaveJournalTable, ARestoreStoppedAfterEachOfItsFilesShowsEveryNameAsItWasOr
       const auto scene = [files, plant = c.plant](const TestDir& d) { return leaveRestore(d, files, plant); };
       const std::string what =
           files < 0 ? std::string("restore done") : "restore stopped after " + std::to_string(files) + " files";
-      loadAfterEachFirst(what + ", " + nameOf(c.plant), scene, c.damage, c.copied, firsts);
+      const bool everyFirst = files <= 1 || files >= members - 1;
+      loadAfterEachFirst(what + ", " + nameOf(c.plant), scene, c.damage, c.copied, everyFirst ? firsts : killed);
     }
   }
 }
