@@ -1,12 +1,15 @@
 // The database save on the loaded database, as the user waits for it: a
-// save of every file (as the first save after a load writes them), and a
-// save after an order with its lines was added (the common case), which
-// writes only the files whose bytes change. Each try is paired with its
-// baseline, writing the same bytes with fsync, so the ratios hold on a noisy
-// machine; min and median of the tries are printed.
+// save of every file (as the first save after a load writes them), a save
+// of every file into a folder where none of them stands yet (the first save
+// of a new database folder, or tables written for the first time: the save
+// makes every file new), and a save after an order with its lines was added
+// (the common case), which writes only the files whose bytes change. Each
+// try is paired with its baseline, writing the same bytes with fsync, so the
+// ratios hold on a noisy machine; min and median of the tries are printed.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -49,6 +52,19 @@ double writeAndSync(const QString& dir, const Files& files) {
   }
   syncPath(dir);
   return msSince(t);
+}
+
+// Removes everything in dir and syncs it, so that the removals are on disk
+// before a timed write into it begins.
+void emptyFolder(const QString& dir) {
+  const QDir d(dir);
+  for (const QFileInfo& e : d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    if (e.isDir() && !e.isSymLink())
+      QDir(e.absoluteFilePath()).removeRecursively();
+    else
+      QFile::remove(e.absoluteFilePath());
+  }
+  syncPath(dir);
 }
 
 Files readFiles(const QString& dir, const QStringList& names) {
@@ -128,6 +144,22 @@ KESTRIN_BENCH(Save) {
   }
   reportSpread(ctx, QStringLiteral("save: every file (the first save after a load)"), full, fullBase,
                baselineName(every));
+
+  // The first save of a new database folder, or of tables written for the
+  // first time: no file stands in the folder, so the save makes every one
+  // new. Each try, and its baseline, begins with an empty folder.
+  const QString made = ctx.workDir + QStringLiteral("save-new/");
+  QDir().mkpath(made);
+  std::vector<double> madeNew, madeNewBase;
+  for (int i = 0; i < tries; ++i) {
+    emptyFolder(plain);
+    madeNewBase.push_back(writeAndSync(plain, every));
+    emptyFolder(made);
+    madeNew.push_back(timedSave(ctx, made));
+  }
+  reportSpread(ctx, QStringLiteral("save: every file made new (the first save into a new folder)"), madeNew,
+               madeNewBase, baselineName(every));
+  QDir(made).removeRecursively();
 
   // The common case: an order and its lines were added since the last
   // save, and the stock of a product changed with them.

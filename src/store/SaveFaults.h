@@ -53,6 +53,9 @@ class SaveFaults {
   // False: the saves' files and folders are not flushed to disk (what is
   // written, renamed and removed, and in what order, stays the same).
   virtual bool flushesToDisk() { return true; }
+  // False: the folder's file system keeps no hard links (a FAT stick), and
+  // a commit's link of a file to a second name fails.
+  virtual bool keepsHardLinks() { return true; }
 
   // The installed object; null in the program.
   static SaveFaults* current();

@@ -7,6 +7,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <future>
@@ -108,9 +109,46 @@ bool checksumOf(const QString& path, uint32_t* crc, qint64* size) {
   return ok;
 }
 
-// Whether the file at path is the very one a mark says a commit made: of
-// its size and CRC-32, whatever a copy did to its times or inode number (a
-// mark of the version before names it by its modification time instead).
+// Whether the regular files at a and b hold the same bytes (two names of
+// one file do).
+bool sameBytes(const QString& a, const QString& b) {
+  struct stat x{}, y{};
+  if (::lstat(QFile::encodeName(a).constData(), &x) != 0 || ::lstat(QFile::encodeName(b).constData(), &y) != 0 ||
+      !S_ISREG(x.st_mode) || !S_ISREG(y.st_mode) || x.st_size != y.st_size)
+    return false;
+  if (x.st_dev == y.st_dev && x.st_ino == y.st_ino) return true;
+  const int fa = RegularFile::openForReading(a);
+  const int fb = fa < 0 ? -1 : RegularFile::openForReading(b);
+  bool same = fb >= 0;
+  std::vector<char> one(1 << 20), two(1 << 20);
+  for (off_t at = 0; same && at < x.st_size;) {
+    const ssize_t n = ::pread(fa, one.data(), one.size(), at);
+    same = n > 0 && ::pread(fb, two.data(), static_cast<size_t>(n), at) == n && std::memcmp(one.data(), two.data(), static_cast<size_t>(n)) == 0;
+    at += std::max<ssize_t>(n, 0);
+  }
+  if (fa >= 0) ::close(fa);
+  if (fb >= 0) ::close(fb);
+  return same;
+}
+
+// Makes to a second name of the file at from, a hard link; whatever stood
+// at to (a leftover, or a link someone planted there) is removed first,
+// never written through. False where it cannot be made (the folder's file
+// system keeps no hard links).
+bool linkNew(const QString& from, const QString& to) {
+  if (SaveFaults* faults = SaveFaults::current(); faults && !faults->keepsHardLinks()) return false;
+  const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    if (::link(source.constData(), target.constData()) == 0) return true;
+    if (errno != EEXIST || (::unlink(target.constData()) != 0 && errno != ENOENT)) return false;
+  }
+  return false;
+}
+
+// Whether the file at path is the very one a mark of a line says a commit
+// made: of its size and CRC-32, whatever a copy did to its times or inode
+// number (a mark of the version before names it by its modification time
+// instead).
 bool isMadeFile(const SaveJournal::Mark& mark, const QString& path) {
   struct stat st{};
   if (mark.kind != SaveJournal::Mark::Kind::Made || ::lstat(QFile::encodeName(path).constData(), &st) != 0 ||
@@ -462,7 +500,12 @@ bool undoByFolder(const QString& dir, const std::vector<Line>& lines, Steps& ste
     const QString aside = dir + asideNameFor(name);
     const SaveJournal::Mark mark = markAt(dir + markNameFor(name));
     const bool back = occupantOf(aside) == Occupant::File;
-    const bool made = !back && (isMadeFile(mark, dir + name) || (f.madeByLine && !exists(dir + tempNameFor(name))));
+    // Made new: as a mark of a line says; as the program's own mark, a hard
+    // link to the file (or, copied, its bytes), holds it; or as a line of
+    // the version before says, once its temporary file is gone.
+    const bool made = !back && (isMadeFile(mark, dir + name) ||
+                                (ownNames().contains(name) && sameBytes(dir + markNameFor(name), dir + name)) ||
+                                (f.madeByLine && !exists(dir + tempNameFor(name))));
     if ((back || made) && exists(dir + name) &&
         !keepAside(dir, dir + name, name, SaveJournal::KeptKind::Newer, steps)) {
       ok = false;
@@ -554,15 +597,9 @@ bool SaveTransaction::writeAll(int fd, const QByteArray& bytes) {
   return OwnerOnlyFile::writeFully(fd, bytes.constData(), n) && n == len;
 }
 
-SaveTransaction::PieceWriter::PieceWriter(const QString& name, int fd, size_t count, bool checked,
+SaveTransaction::PieceWriter::PieceWriter(const QString& name, int fd, size_t count,
                                           std::shared_ptr<std::atomic<qint64>> budget)
-    : name_(name),
-      fd_(fd),
-      count_(count),
-      checked_(checked),
-      pieceCrcs_(checked ? count : 0),
-      pieceSizes_(checked ? count : 0),
-      budget_(std::move(budget)) {}
+    : name_(name), fd_(fd), count_(count), budget_(std::move(budget)) {}
 
 SaveTransaction::PieceWriter::~PieceWriter() { ::close(fd_); }
 
@@ -590,10 +627,6 @@ bool SaveTransaction::PieceWriter::put(size_t i, const char* data, qint64 len) {
   placed_.notify_all();
   bool ok = !failed_ && (len == 0 || writeAt(data, len, at));
   if (!ok) failed_ = true;
-  if (ok && checked_) {
-    pieceCrcs_[i] = SaveJournal::crc32(data, static_cast<size_t>(len));
-    pieceSizes_[i] = len;
-  }
   std::lock_guard lock(mutex_);
   ++written_;
   return ok;
@@ -607,14 +640,8 @@ SaveTransaction::Entry& SaveTransaction::entryFor(const QString& name) {
       return e;
     }
   }
-  files_.push_back({tempNameFor(name), name, {}, 0, std::nullopt});
+  files_.push_back({tempNameFor(name), name, {}});
   return files_.back();
-}
-
-bool SaveTransaction::isFree(const QString& name) const {
-  struct stat st{};
-  return ::lstat(QFile::encodeName(folder_ + name).constData(), &st) != 0 && errno == ENOENT &&
-         !AppPaths::exists(folder_, name);
 }
 
 std::shared_ptr<SaveTransaction::PieceWriter> SaveTransaction::open(const QString& name, size_t count) {
@@ -622,7 +649,7 @@ std::shared_ptr<SaveTransaction::PieceWriter> SaveTransaction::open(const QStrin
   Entry& e = entryFor(name);
   const int fd = createNew(folder_ + e.temp);
   if (fd < 0) return nullptr;
-  return std::shared_ptr<PieceWriter>(new PieceWriter(name, fd, count, isFree(name), failBudget_));
+  return std::shared_ptr<PieceWriter>(new PieceWriter(name, fd, count, failBudget_));
 }
 
 bool SaveTransaction::close(const std::shared_ptr<PieceWriter>& writer) {
@@ -634,14 +661,6 @@ bool SaveTransaction::close(const std::shared_ptr<PieceWriter>& writer) {
   if (writer->failed_) return false;
   for (auto& e : files_) {
     if (e.name == writer->name_ && !e.flushed.valid()) {
-      e.size = writer->end_;
-      e.crc.reset();
-      if (writer->checked_) {
-        uint32_t crc = 0;
-        for (size_t i = 0; i < writer->count_; ++i)
-          crc = SaveJournal::crc32Combine(crc, writer->pieceCrcs_[i], writer->pieceSizes_[i]);
-        e.crc = crc;
-      }
       e.flushed = flushLater([writer] { return ::fsync(writer->fd_) == 0; });
       return true;
     }
@@ -658,17 +677,9 @@ bool SaveTransaction::write(const QString& name, const QByteArray& bytes) {
 bool SaveTransaction::write(const QString& name, size_t count, const std::function<QByteArray(size_t)>& piece) {
   if (blocked_) return false;
   const QString temp = tempNameFor(name);
-  const bool checked = isFree(name);
   const int fd = createNew(folder_ + temp);
   bool ok = fd >= 0;
-  qint64 size = 0;
-  uint32_t crc = 0;
-  for (size_t i = 0; i < count && ok; ++i) {
-    const QByteArray bytes = piece(i);
-    ok = writeAll(fd, bytes);
-    size += bytes.size();
-    if (checked) crc = SaveJournal::crc32(bytes.constData(), static_cast<size_t>(bytes.size()), crc);
-  }
+  for (size_t i = 0; i < count && ok; ++i) ok = writeAll(fd, piece(i));
   if (fd >= 0) ok = ::close(fd) == 0 && ok;
   if (!ok) {
     if (fd >= 0) removeFile(folder_ + temp);
@@ -683,10 +694,7 @@ bool SaveTransaction::write(const QString& name, size_t count, const std::functi
   // On its way to disk at once, on a flusher thread, while the next file is
   // made and written; commit() waits for every flush.
   const QString path = folder_ + temp;
-  Entry& e = entryFor(name);
-  e.size = size;
-  e.crc = checked ? std::optional<uint32_t>(crc) : std::nullopt;
-  e.flushed = flushLater([path] { return syncPath(path); });
+  entryFor(name).flushed = flushLater([path] { return syncPath(path); });
   return true;
 }
 
@@ -709,11 +717,12 @@ bool SaveTransaction::commit() {
   // back whatever it finds there, over the original it would have kept. A
   // leftover there (a file, a pipe, a link) is removed; a folder cannot be,
   // and the commit is refused while nothing has changed. Each file made new
-  // gets its mark (its size and the CRC-32 of its bytes), and so does each
-  // file of a name that is none of the program's own (it replaces the file
-  // of that name); no other name keeps an old mark. The marks are flushed
-  // beside the temporary files, whose flushes began when they were written:
-  // every one is on disk before the journal names a file.
+  // gets its mark, and so does each file of a name that is none of the
+  // program's own (it replaces the file of that name); no other name keeps
+  // an old mark. A hard link needs no flush of its own: the folder's sync
+  // below puts it on disk with the journal. A mark of a line is flushed
+  // beside the temporary files still on their way: every one is on disk
+  // before the journal names a file.
   std::vector<QString> marked;
   std::vector<std::shared_future<bool>> markFlushes;
   const auto refuse = [&] {
@@ -722,23 +731,24 @@ bool SaveTransaction::commit() {
     discard();
     return false;
   };
-  const auto madeMark = [this](const Entry& e) {
-    if (e.crc) return SaveJournal::madeMark(e.size, *e.crc);
-    // A file of the name stood there when this one was written: its bytes
-    // are read back.
-    uint32_t crc = 0;
-    qint64 size = 0;
-    return checksumOf(folder_ + e.temp, &crc, &size) ? SaveJournal::madeMark(size, crc) : QByteArray();
-  };
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const Line& l = lines[i];
+  for (const Line& l : lines) {
     if (::unlink(QFile::encodeName(folder_ + asideNameFor(l.name)).constData()) != 0 && errno != ENOENT) return refuse();
     const QString mark = folder_ + markNameFor(l.name);
+    const bool own = ownNames().contains(l.name);
     QByteArray text;
     if (l.original.isEmpty()) {
-      text = madeMark(files_[i]);
-      if (text.isEmpty()) return refuse();
-    } else if (!ownNames().contains(l.name)) {
+      if (own && linkNew(folder_ + l.temp, mark)) {
+        marked.push_back(mark);
+        continue;
+      }
+      // Another name (a folder whose file system keeps no hard links, or a
+      // file of the seller's a restore makes): the file's size and CRC-32,
+      // read back from the temporary file.
+      uint32_t crc = 0;
+      qint64 size = 0;
+      if (!checksumOf(folder_ + l.temp, &crc, &size)) return refuse();
+      text = SaveJournal::madeMark(size, crc);
+    } else if (!own) {
       text = SaveJournal::replacesMark();
     } else {
       if (::unlink(QFile::encodeName(mark).constData()) != 0 && errno != ENOENT) return refuse();

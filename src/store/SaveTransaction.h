@@ -2,24 +2,26 @@
 // All-or-nothing writing of a set of files in one folder. Each file is
 // written to a temporary file beside it ("~<name>.tmp", created new: a link
 // or file planted at that name is removed, never written through), whose
-// flush to disk begins at once in the background; the CRC-32 of the bytes
-// of a file whose name is free is taken as they are written. commit()
-// marks ("~<name>.new") each file it makes new, by its size and that CRC,
-// and each file it writes whose name is none of the program's own, so that
-// the folder itself says which files a commit wrote when its journal cannot;
-// the marks' flushes go on beside those of the temporary files, and commit()
-// waits until all of them are on disk. It then writes the journal
-// "~Save.lst" saying "undoing" (SaveJournal: its lines and a check of its
-// own), renames each original aside ("~<name>.old") and its temporary file
-// into its place, syncs the folder and only then switches the journal to
-// "going forward": that one write on disk is the moment the save happened.
-// It then removes the journal, the originals kept aside and the marks.
-// recover() does what a journal left behind says: it undoes a commit that
-// had not reached its switch (a crash, a failure, a disk that stopped
-// taking writes) and finishes one that had. So the folder always holds the
-// whole old or the whole new set of files, a commit reported as failed
-// leaves the old set, also after the next load, and one reported done
-// never reverts.
+// flush to disk begins at once in the background. commit() waits until
+// every one is on disk and marks ("~<name>.new") each file it makes new and
+// each file it writes whose name is none of the program's own, so that the
+// folder itself says which files a commit wrote when its journal cannot. A
+// file of the program's own names made new is marked by a hard link to it:
+// all its bytes, which every copy of the folder keeps, and nothing to flush
+// but the folder's entry. Any other is marked by a line: the size and the
+// CRC-32 of the new file's bytes, or that the file of that name is
+// replaced; those marks are flushed before the journal names a file. It
+// then writes the journal "~Save.lst" saying "undoing" (SaveJournal: its
+// lines and a check of its own), renames each original aside
+// ("~<name>.old") and its temporary file into its place, syncs the folder
+// and only then switches the journal to "going forward": that one write on
+// disk is the moment the save happened. It then removes the journal, the
+// originals kept aside and the marks. recover() does what a journal left
+// behind says: it undoes a commit that had not reached its switch (a
+// crash, a failure, a disk that stopped taking writes) and finishes one
+// that had. So the folder always holds the whole old or the whole new set
+// of files, a commit reported as failed leaves the old set, also after the
+// next load, and one reported done never reverts.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -29,7 +31,6 @@
 #include <future>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <vector>
 
 #include "store/SaveJournal.h"
@@ -64,16 +65,11 @@ class SaveTransaction {
 
    private:
     friend class SaveTransaction;
-    PieceWriter(const QString& name, int fd, size_t count, bool checked, std::shared_ptr<std::atomic<qint64>> budget);
+    PieceWriter(const QString& name, int fd, size_t count, std::shared_ptr<std::atomic<qint64>> budget);
     bool writeAt(const char* data, qint64 len, qint64 at);
     QString name_;
     int fd_;
     size_t count_;
-    // The CRC-32 and length of each piece, taken on the thread that puts
-    // it, when the file's bytes are checked (see Entry::crc).
-    bool checked_;
-    std::vector<uint32_t> pieceCrcs_;
-    std::vector<qint64> pieceSizes_;
     std::shared_ptr<std::atomic<qint64>> budget_;
     std::mutex mutex_;
     std::condition_variable placed_;
@@ -115,7 +111,7 @@ class SaveTransaction {
   // commit marked as none of those: when its mode still says going forward,
   // every original kept aside is kept as an older copy; otherwise every
   // original kept aside comes back, and each file it comes back over, or
-  // that is marked as made new (the very bytes the mark names), is kept. A
+  // that is marked as made new (the very bytes its mark holds or names), is kept. A
   // whole journal of the version before is undone so too, its lines adding
   // their names, and each file they say was made new and is in place is
   // kept. The temporary files of those names go. Kept files are named
@@ -161,13 +157,7 @@ class SaveTransaction {
     QString temp;   // file name of the temporary file
     QString name;   // canonical final name
     std::shared_future<bool> flushed;  // its flush to disk, begun when it was written
-    qint64 size = 0;  // bytes written
-    // The CRC-32 of those bytes, taken while they were written when no file
-    // of the name stood in the folder (the commit makes it new).
-    std::optional<uint32_t> crc;
   };
-  // Whether no file of name (in any letter case) stands in the folder.
-  bool isFree(const QString& name) const;
   bool writeAll(int fd, const QByteArray& bytes);
   Entry& entryFor(const QString& name);
   QString folder_;

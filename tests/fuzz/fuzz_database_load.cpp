@@ -14,8 +14,9 @@
 // (told failed after some renames, or past its commit point); its journal
 // is then damaged as the chunk says, or written whole in the form of the
 // version before (its marks then gone: that version wrote none); the
-// folder may be copied without its times before the first recovery or
-// after it, and the first recovery may be cut short. The folder the load opens must
+// folder's file system may keep no hard links (the commit's marks are then
+// all lines), the folder may be copied without its times before the first
+// recovery or after it, and the first recovery may be cut short. The folder the load opens must
 // then be what the journal oracle asks (JournalOracle.h): the old set or
 // the new, nothing of another name touched, nothing a damaged journal
 // cannot vouch for deleted, every file kept aside told once.
@@ -161,6 +162,7 @@ JournalOracle::Commit commitOf(const QString& folder, const QByteArray& chunk) {
   {
     ScopedSaveFaults faults;
     faults.withoutDiskFlush();
+    if (byte(3) & 0x08) faults.withoutHardLinks();
     faults.cutCommit(c.done ? -1 : cut);
     SaveTransaction t(folder);
     for (size_t i = 0; i < std::size(kCommitNames); ++i) {

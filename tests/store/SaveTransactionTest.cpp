@@ -471,64 +471,79 @@ TEST(FilesOfTheFolder, ATableAnotherProgramHoldsIsWaitedForAndReadWhole) {
 }
 
 // A file a commit makes new is known by its bytes, however it was written:
-// whole, in pieces put by several threads out of their order, or while a
-// file of its name still stood there (read back at the commit). The commit
-// crashes with it in place, its journal is damaged, and the folder is
-// copied without times and inode numbers: the recovery still keeps that
-// very file aside, and nothing else.
+// whole, or in pieces put by several threads out of their order, and
+// whether its mark is a hard link to it or, where the file system keeps no
+// hard links (a FAT stick), its size and CRC-32. The commit crashes with it
+// in place, its journal is damaged, and the folder is copied without times
+// and inode numbers: the recovery still keeps that very file aside, and
+// nothing else. A commit refused leaves no mark behind.
 TEST(SaveCommit, AFileMadeNewIsKnownByItsBytesHoweverItWasWritten) {
   QByteArray bytes;
   for (int i = 0; i < 20000; ++i) bytes += static_cast<char>('a' + (i * 7919) % 26);
   const QString name = QStringLiteral("Expend.kdt");
-  enum class Way { Whole, PiecesOnThreads, WhileItsNameWasTaken };
-  for (const Way way : {Way::Whole, Way::PiecesOnThreads, Way::WhileItsNameWasTaken}) {
-    SCOPED_TRACE(static_cast<int>(way));
-    TestDir d;
-    d.put(QStringLiteral("Order1.kdt"), "orders");
-    {
-      ScopedSaveFaults faults;
-      faults.withoutDiskFlush();
-      faults.crashAfterRenames(1);
-      SaveTransaction t(d.path());
-      if (way == Way::PiecesOnThreads) {
-        constexpr size_t kPieces = 37;
-        const auto writer = t.open(name, kPieces);
-        ASSERT_TRUE(writer);
-        const qsizetype size = bytes.size() / static_cast<qsizetype>(kPieces);
-        std::vector<std::thread> threads;
-        for (size_t i = kPieces; i-- > 0;) {
-          threads.emplace_back([&, i] {
-            const qsizetype at = static_cast<qsizetype>(i) * size;
-            const qsizetype len = i + 1 == kPieces ? bytes.size() - at : size;
-            EXPECT_TRUE(writer->put(i, bytes.constData() + at, len));
-          });
+  for (const bool hardLinks : {true, false}) {
+    for (const bool inPieces : {false, true}) {
+      SCOPED_TRACE(std::string(hardLinks ? "hard links" : "no hard links") + (inPieces ? ", in pieces" : ", whole"));
+      TestDir d;
+      d.put(QStringLiteral("Order1.kdt"), "orders");
+      {
+        ScopedSaveFaults faults;
+        faults.withoutDiskFlush();
+        if (!hardLinks) faults.withoutHardLinks();
+        faults.crashAfterRenames(1);
+        SaveTransaction t(d.path());
+        if (inPieces) {
+          constexpr size_t kPieces = 37;
+          const auto writer = t.open(name, kPieces);
+          ASSERT_TRUE(writer);
+          const qsizetype size = bytes.size() / static_cast<qsizetype>(kPieces);
+          std::vector<std::thread> threads;
+          for (size_t i = kPieces; i-- > 0;) {
+            threads.emplace_back([&, i] {
+              const qsizetype at = static_cast<qsizetype>(i) * size;
+              const qsizetype len = i + 1 == kPieces ? bytes.size() - at : size;
+              EXPECT_TRUE(writer->put(i, bytes.constData() + at, len));
+            });
+          }
+          for (std::thread& th : threads) th.join();
+          ASSERT_TRUE(t.close(writer));
+        } else {
+          ASSERT_TRUE(t.write(name, bytes));
         }
-        for (std::thread& th : threads) th.join();
-        ASSERT_TRUE(t.close(writer));
-      } else {
-        if (way == Way::WhileItsNameWasTaken) d.put(name, "gone before the commit");
-        ASSERT_TRUE(t.write(name, bytes));
-        if (way == Way::WhileItsNameWasTaken) QFile::remove(d.file(name));
+        ASSERT_TRUE(t.write(QStringLiteral("Order1.kdt"), "new orders"));
+        EXPECT_FALSE(t.commit());  // crashed with the new expenses in place
       }
-      ASSERT_TRUE(t.write(QStringLiteral("Order1.kdt"), "new orders"));
-      EXPECT_FALSE(t.commit());  // crashed with the new expenses in place
+      ASSERT_EQ(d.get(name), bytes);
+      EXPECT_EQ(d.get(QStringLiteral("~Expend.kdt.new")) == bytes, hardLinks);
+      QByteArray journal = d.get(QString::fromLatin1(SaveTransaction::kJournal));
+      journal[0] = '\xa4';
+      d.put(QString::fromLatin1(SaveTransaction::kJournal), journal);
+      TestDir copy;
+      for (const QString& n : d.names()) {
+        copy.put(n, d.get(n));
+        const struct timespec when[2] = {{1767225600, 0}, {1767225600, 0}};
+        ::utimensat(AT_FDCWD, QFile::encodeName(copy.file(n)).constData(), when, 0);
+      }
+      EXPECT_EQ(SaveTransaction::recover(copy.path()), SaveTransaction::Recovery::Done);
+      EXPECT_FALSE(copy.has(name));
+      EXPECT_EQ(copy.get(QStringLiteral("Order1.kdt")), "orders");
+      const SaveJournal::Kept kept = SaveTransaction::keptAside(copy.path());
+      ASSERT_EQ(kept.newer.size(), 1) << kept.newer.join(u'|').toStdString();
+      EXPECT_TRUE(kept.newer[0].startsWith(name + QStringLiteral(".damaged-")));
+      EXPECT_EQ(copy.get(kept.newer[0]), bytes);
     }
-    ASSERT_EQ(d.get(name), bytes);
-    QByteArray journal = d.get(QString::fromLatin1(SaveTransaction::kJournal));
-    journal[0] = '\xa4';
-    d.put(QString::fromLatin1(SaveTransaction::kJournal), journal);
-    TestDir copy;
-    for (const QString& n : d.names()) {
-      copy.put(n, d.get(n));
-      const struct timespec when[2] = {{1767225600, 0}, {1767225600, 0}};
-      ::utimensat(AT_FDCWD, QFile::encodeName(copy.file(n)).constData(), when, 0);
-    }
-    EXPECT_EQ(SaveTransaction::recover(copy.path()), SaveTransaction::Recovery::Done);
-    EXPECT_FALSE(copy.has(name));
-    EXPECT_EQ(copy.get(QStringLiteral("Order1.kdt")), "orders");
-    const SaveJournal::Kept kept = SaveTransaction::keptAside(copy.path());
-    ASSERT_EQ(kept.newer.size(), 1) << kept.newer.join(u'|').toStdString();
-    EXPECT_TRUE(kept.newer[0].startsWith(name + QStringLiteral(".damaged-")));
-    EXPECT_EQ(copy.get(kept.newer[0]), bytes);
   }
+  // A folder where the commit would keep the original orders aside: the
+  // commit is refused, and leaves neither the new file nor its mark.
+  TestDir d;
+  d.put(QStringLiteral("Order1.kdt"), "orders");
+  ASSERT_TRUE(QDir(d.path()).mkdir(QStringLiteral("~Order1.kdt.old")));
+  {
+    SaveTransaction t(d.path());
+    ASSERT_TRUE(t.write(name, bytes));
+    ASSERT_TRUE(t.write(QStringLiteral("Order1.kdt"), "new orders"));
+    EXPECT_FALSE(t.commit());
+  }
+  EXPECT_EQ(d.names(), QStringList{QStringLiteral("Order1.kdt")});
+  EXPECT_EQ(d.get(QStringLiteral("Order1.kdt")), "orders");
 }

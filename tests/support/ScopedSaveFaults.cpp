@@ -72,6 +72,11 @@ void ScopedSaveFaults::withoutDiskFlush() {
   flushes_ = false;
 }
 
+void ScopedSaveFaults::withoutHardLinks() {
+  std::lock_guard lock(mutex_);
+  hardLinks_ = false;
+}
+
 qint64 ScopedSaveFaults::transactionByteBudget() {
   std::lock_guard lock(mutex_);
   if (failBytes_ < 0 || failTransactions_ <= 0) return -1;
@@ -140,4 +145,9 @@ bool ScopedSaveFaults::recoveryFolderSyncSucceeds() {
 bool ScopedSaveFaults::flushesToDisk() {
   std::lock_guard lock(mutex_);
   return flushes_;
+}
+
+bool ScopedSaveFaults::keepsHardLinks() {
+  std::lock_guard lock(mutex_);
+  return hardLinks_;
 }

@@ -49,6 +49,8 @@ class ScopedSaveFaults : public SaveFaults {
   // Files and folders are no longer flushed to disk (for runs that check
   // what is written, not that it would outlive a power cut).
   void withoutDiskFlush();
+  // The folders' file system keeps no hard links, as a FAT stick's.
+  void withoutHardLinks();
 
   qint64 transactionByteBudget() override;
   qint64 archiveBytesAllowed(qint64 len) override;
@@ -62,6 +64,7 @@ class ScopedSaveFaults : public SaveFaults {
   bool recoveryCrashesAfter(int changes) override;
   bool recoveryFolderSyncSucceeds() override;
   bool flushesToDisk() override;
+  bool keepsHardLinks() override;
 
  private:
   std::mutex mutex_;
@@ -79,4 +82,5 @@ class ScopedSaveFaults : public SaveFaults {
   int recoveryCrashAfter_ = -1;
   bool failRecoverySync_ = false;
   bool flushes_ = true;
+  bool hardLinks_ = true;
 };
