@@ -26,8 +26,10 @@
 // whatever it seems to say.
 //
 // Beside the journal a commit marks ("~<name>.new") each file it makes new
-// and each file it writes whose name is none of the program's own; the
-// text of a mark is made and read here too (madeMark, replacesMark).
+// and each file it writes whose name is none of the program's own. A file
+// of the program's own names made new is marked by a hard link to it where
+// the file system keeps them; every other mark is a line, made and read
+// here too (madeMark, replacesMark).
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -76,11 +78,11 @@ uint32_t crc32(const char* data, size_t size, uint32_t crc = 0);
 // the length of the second.
 uint32_t crc32Combine(uint32_t first, uint32_t second, qint64 secondSize);
 
-// A mark a commit leaves beside its journal, "~<name>.new", before its
-// first rename, and removes with it.
+// A mark of a line a commit leaves beside its journal, "~<name>.new",
+// before its first rename, and removes with it.
 struct Mark {
   enum class Kind {
-    None,      // no mark of ours: the text of another file, or a damaged one
+    None,      // no line of ours: the text of another file (a hard link's), or a damaged one
     Made,      // the commit made the file at name new: it holds size bytes whose CRC-32 is crc
     Replaces,  // the commit writes name, none of the program's own names, over the file that stood there
   };

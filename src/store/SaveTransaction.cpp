@@ -67,10 +67,12 @@ std::shared_future<bool> flushLater(std::function<bool()> flush) {
 
 // The flush of the file open as fd, which is then closed, the same way.
 std::shared_future<bool> flushAndClose(int fd) {
-  if (flushing()) return inBackground([fd] {
+  if (flushing()) {
+    return inBackground([fd] {
       const bool flushed = ::fsync(fd) == 0;
       return ::close(fd) == 0 && flushed;
     });
+  }
   std::promise<bool> done;
   done.set_value(::close(fd) == 0);
   return done.get_future().share();
@@ -83,7 +85,7 @@ QString asideNameFor(const QString& name) { return QStringLiteral("~") + name + 
 // Where a commit marks a file it makes new (one that replaces nothing), or
 // one it writes whose name is none of the program's own, before its first
 // rename, so that the folder itself tells which files a commit wrote when
-// its journal cannot (SaveJournal::Mark).
+// its journal cannot: a hard link to the file, or a line (SaveJournal::Mark).
 QString markNameFor(const QString& name) { return QStringLiteral("~") + name + QStringLiteral(".new"); }
 
 // The CRC-32 and size of the regular file at path, read through from its
