@@ -374,19 +374,28 @@ SaveJournal::Mark markAt(const QString& path) {
   return SaveJournal::readMark(bytes);
 }
 
+// The names of the folder that begin with "~" (those of our own files all
+// do); false when the folder could not be read.
+bool ownMarkedNames(const QString& dir, QStringList* held) {
+  return AppPaths::readEntries(dir, [held](std::string_view entry, unsigned char) {
+    if (!entry.empty() && entry.front() == '~')
+      *held << QFile::decodeName(QByteArray(entry.data(), static_cast<qsizetype>(entry.size())));
+  });
+}
+
 // The names other than the program's own that a mark of ours in the folder
 // names ("~Notes.kdt.new" holding a mark: "Notes.kdt", a file a restore
-// wrote), sorted.
-QStringList markedNames(const QString& dir) {
+// wrote), sorted; held is what ownMarkedNames() read of the folder.
+QStringList markedNames(const QString& dir, const QStringList& held) {
   static const QString head = QStringLiteral("~"), tail = QStringLiteral(".new");
   QStringList names;
-  AppPaths::readEntries(dir, [&](std::string_view entry, unsigned char) {
-    const QString e = QFile::decodeName(QByteArray(entry.data(), static_cast<qsizetype>(entry.size())));
-    if (!e.startsWith(head) || !e.endsWith(tail) || e.size() <= head.size() + tail.size()) return;
+  for (const QString& e : held) {
+    if (!e.startsWith(head) || !e.endsWith(tail) || e.size() <= head.size() + tail.size()) continue;
     const QString name = e.mid(head.size(), e.size() - head.size() - tail.size());
-    if (SaveJournal::plainName(name) && !ownNames().contains(name)) names << name;
-  });
-  names.removeIf([&](const QString& n) { return markAt(dir + markNameFor(n)).kind == SaveJournal::Mark::Kind::None; });
+    if (SaveJournal::plainName(name) && !ownNames().contains(name) &&
+        markAt(dir + markNameFor(name)).kind != SaveJournal::Mark::Kind::None)
+      names << name;
+  }
   names.sort();
   return names;
 }
@@ -413,7 +422,9 @@ std::vector<FolderName> folderNames(const QString& dir, const std::vector<Line>&
     names.push_back({name, made});
   };
   for (const QString& n : ownNames()) add(n, false);
-  for (const QString& n : markedNames(dir)) add(n, false);
+  QStringList held;
+  ownMarkedNames(dir, &held);
+  for (const QString& n : markedNames(dir, held)) add(n, false);
   for (const Line& l : lines) add(l.name, l.original.isEmpty());
   return names;
 }
@@ -938,17 +949,6 @@ void SaveTransaction::forgetKept(const QString& folder) {
   if (removed) syncPath(dir);
 }
 
-namespace {
-// The names of the folder that begin with "~" (those of our own files all
-// do); false when the folder could not be read.
-bool ownMarkedNames(const QString& dir, QStringList* held) {
-  return AppPaths::readEntries(dir, [held](std::string_view entry, unsigned char) {
-    if (!entry.empty() && entry.front() == '~')
-      *held << QFile::decodeName(QByteArray(entry.data(), static_cast<qsizetype>(entry.size())));
-  });
-}
-}  // namespace
-
 void SaveTransaction::removeLeftovers(const QString& folder, const QStringList& names) {
   const QString dir = AppPaths::withSlash(folder);
   if (occupantOf(dir + QString::fromLatin1(kJournal)) == Occupant::File) return;
@@ -968,7 +968,7 @@ void SaveTransaction::removeLeftovers(const QString& folder, const QStringList& 
   // Another name a mark of ours names was written by a commit that cleared
   // its temporary and kept-aside names before it marked it: what stands
   // there is that commit's, and its mark goes last.
-  for (const QString& name : markedNames(dir)) {
+  for (const QString& name : markedNames(dir, held)) {
     if (names.contains(name)) continue;
     for (const QString& leftover : {tempNameFor(name), asideNameFor(name), markNameFor(name)}) removeLeftover(leftover);
   }
